@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the tool and runs it on the bundled example files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
+need_build_tools
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(jobs)" --target pitwise
+build/release/src/pitwise examples/*.gp3

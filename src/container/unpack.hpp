@@ -1,0 +1,34 @@
+// Decoder of the packed body of a GP3 data file.
+//
+// The stream is a run of groups: one flag byte, then up to eight items, bit 0
+// of the flag describing the first item. A clear bit is a literal byte; a set
+// bit a two-byte back-reference v (little-endian): distance = (v & 0x1FFF) + 1,
+// length = (v >> 13) + 3, copied byte by byte from the output already written,
+// so a distance below the length repeats what the copy has just produced.
+// The stream has no header and no end marker; it ends with its input.
+//
+// Contract: never reads outside the input, never writes outside the output,
+// and both passes return the same count for the same input.
+#pragma once
+
+#include <cstdint>
+
+namespace pitwise {
+
+// Returned by both passes when a back-reference reaches before the start of
+// the output: the stream has no source bytes for it.
+inline constexpr std::int32_t kUnpackCorrupt = -1;
+// Returned by the sizing pass when the decoded size does not fit a signed
+// 32-bit count.
+inline constexpr std::int32_t kUnpackTooLarge = -2;
+
+// Sizing pass (output == nullptr): the number of bytes the stream decodes to.
+// Decoding pass: writes the decoded bytes into output, which holds
+// output_capacity bytes, and returns the number written. A capacity below the
+// sizing pass's count gives kUnpackCorrupt without writing past the capacity.
+// An input length of 0 or less gives 0. A back-reference whose second byte is
+// missing (the input ends after its first byte) is dropped.
+std::int32_t unpack_body(const std::uint8_t* input, std::int32_t input_length,
+                         std::uint8_t* output, std::int32_t output_capacity);
+
+}  // namespace pitwise
