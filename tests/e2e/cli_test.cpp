@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "e2e/e2e_support.hpp"
 
 namespace pitwise::testing {
@@ -9,6 +19,174 @@ TEST(Cli, NoArgumentsPrintsBannerAndUsage) {
     const ToolRun run = run_tool(PITWISE_BINARY, {});
     EXPECT_EQ(run.out, kBanner + kUsage);
     EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+// A file the tool rejects, so that reading it would show in the output.
+const Bytes kNotGp3 = make_file_from_body(kKindHotlap, {1, 2, 3}, Trailer::correct, 0x12345678);
+const std::string kNotGp3Lines = file_header("bad.gp3") + "*** not a gp3 data file\n";
+const std::string kMissingLines =
+    file_header("missing.gp3") + "*** could not open file 'missing.gp3': No such file or directory\n";
+
+ToolRun run_with_bad_file(const std::vector<std::string>& arguments) {
+    return run_on_files({{"bad.gp3", kNotGp3}}, arguments);
+}
+
+TEST(Cli, UsageAnywhereReadsNoFile) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"-?"},
+        {"-h"},
+        {"-?", "bad.gp3"},
+        {"bad.gp3", "-h"},
+        {"bad.gp3", "-?", "missing.gp3"},
+        {"-z100", "bad.gp3", "missing.gp3", "-h"},
+        {"-help"},
+    };
+    for (const auto& arguments : lines) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const ToolRun run = run_with_bad_file(arguments);
+        EXPECT_EQ(run.out, kBanner + kUsage);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(Cli, OptionsOnlyPrintBannerOnly) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"-z100"}, {"-H"}, {"-v3"}, {"-"}, {"-Z100"}, {"-x"}, {"-z100", "-z113", "-v1", "-V"},
+    };
+    for (const auto& arguments : lines) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const ToolRun run = run_with_bad_file(arguments);
+        EXPECT_EQ(run.out, kBanner);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// Options without effect change nothing wherever they stand; an argument that
+// begins with "-" is never read as a file.
+TEST(Cli, IgnoredOptionsChangeNothing) {
+    const std::string expected = kBanner + kNotGp3Lines + kMissingLines;
+    const std::vector<std::vector<std::string>> lines = {
+        {"bad.gp3", "missing.gp3"},
+        {"-v3", "bad.gp3", "missing.gp3"},
+        {"bad.gp3", "-H", "missing.gp3"},
+        {"bad.gp3", "missing.gp3", "-Z100"},
+        {"-", "bad.gp3", "-x", "missing.gp3", "-V"},
+        {"bad.gp3", "-bad.gp3", "missing.gp3"},
+    };
+    for (const auto& arguments : lines) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const ToolRun run = run_with_bad_file(arguments);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// -z acts on every file wherever it stands, and the last one counts. A 1.13
+// saved game shows the release it is read as in its first report line.
+TEST(Cli, ForcedVersionActsOnEveryFileWhereverItStands) {
+    const Bytes game = make_file(kKindChampionship, realistic_saved_game(Release::v113).bytes());
+    auto run_two = [&](const std::vector<std::string>& arguments) {
+        return run_on_files({{"a.gp3", game}, {"b.gp3", game}}, arguments).out;
+    };
+    const std::string detected = run_two({"a.gp3", "b.gp3"});
+    const std::string as_100 = run_two({"-z100", "a.gp3", "b.gp3"});
+    const std::string as_113 = run_two({"-z113", "a.gp3", "b.gp3"});
+    ASSERT_NE(detected.find(file_header("b.gp3") + " GP3 1.13  Saved game for "), std::string::npos) << detected;
+    ASSERT_NE(as_100.find(file_header("a.gp3") + " GP3 1.00  Saved game for "), std::string::npos) << as_100;
+    ASSERT_NE(as_100.find(file_header("b.gp3") + " GP3 1.00  Saved game for "), std::string::npos) << as_100;
+    EXPECT_EQ(as_113, detected);
+
+    const struct {
+        std::vector<std::string> arguments;
+        const std::string& expected;
+    } cases[] = {
+        {{"a.gp3", "-z100", "b.gp3"}, as_100},
+        {{"a.gp3", "b.gp3", "-z100"}, as_100},
+        {{"-z113", "a.gp3", "b.gp3", "-z100"}, as_100},
+        {{"-z100", "a.gp3", "-z113", "b.gp3"}, as_113},
+        {{"-z100", "a.gp3", "b.gp3", "-z"}, detected},
+        {{"-zabc", "a.gp3", "b.gp3"}, detected},
+        {{"a.gp3", "-z0", "b.gp3"}, detected},
+        {{"a.gp3", "-v100", "b.gp3"}, detected},
+        {{"-z+100", "a.gp3", "b.gp3"}, as_100},
+        {{"-z 100", "a.gp3", "b.gp3"}, as_100},
+        {{"-z100x", "a.gp3", "b.gp3"}, as_100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        EXPECT_EQ(run_two(c.arguments), c.expected);
+    }
+}
+
+// The name is printed as given, also when it holds format characters or is
+// empty (an empty argument is a file name, not an option).
+TEST(Cli, MissingFile) {
+    for (const std::string name : {"x", "100%s%n%d.gp3", ""}) {
+        SCOPED_TRACE(name);
+        const ToolRun run = run_on_files({}, {name});
+        EXPECT_EQ(run.out, kBanner + file_header(name) + "*** could not open file '" + name +
+                               "': No such file or directory\n");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+// A directory opens for reading; what fails next is the seek to its end on
+// file systems that refuse it (tmpfs: "Invalid argument"), else the read of
+// the header ("Is a directory"). The line carries the system's own text.
+TEST(Cli, DirectoryGivenAsFile) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.file("d"));
+    const int fd = open(dir.file("d").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const bool seek_fails = lseek(fd, 0, SEEK_END) < 0;
+    const int seek_error = errno;
+    close(fd);
+    const std::string detail = std::strerror(seek_fails ? seek_error : EISDIR);
+
+    const ToolRun run = run_tool(PITWISE_BINARY, {"d"}, dir.path());
+    EXPECT_EQ(run.out, kBanner + file_header("d") + "*** could not read file 'd': " + detail + "\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+// Standard input from a pipe, named as /dev/stdin: the file cannot be sized.
+// The tool opens /dev/stdin anew, which for a FIFO waits for a writer; this
+// test keeps one open (read-write, so that no open blocks) for the whole run.
+TEST(Cli, FileReadThroughAPipe) {
+    ScratchDir dir;
+    const std::string fifo = dir.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const ToolRun run = run_tool(PITWISE_BINARY, {"/dev/stdin"}, dir.path(), fifo);
+    close(writer);
+    EXPECT_EQ(run.out, kBanner + file_header("/dev/stdin") + "*** could not read file '/dev/stdin': Illegal seek\n");
+    EXPECT_EQ(run.status, 0);
+}
+
+// Paths far longer than a fixed 512-character message buffer, in the header
+// line and in the error texts that name the file.
+TEST(Cli, LongPathIsKeptWhole) {
+    ScratchDir dir;
+    std::string nested;
+    for (int level = 0; level < 12; ++level) {
+        nested += (nested.empty() ? "" : "/") + std::string(60, static_cast<char>('a' + level));
+    }
+    std::filesystem::create_directories(dir.file(nested));
+    const std::string corrupt = nested + "/corrupt.gp3";
+    const std::string missing = nested + "/missing.gp3";
+    ASSERT_GT(corrupt.size(), 600u);
+    // A packed body whose first item is a back-reference: nothing to copy from.
+    constexpr std::uint8_t kFlagFirstItemBackReference = 0x01;
+    constexpr std::uint8_t kDistance1Length3[] = {0x00, 0x00};
+    write_file(dir.file(corrupt),
+               make_file_from_body(kKindHotlap | kPacked,
+                                   {kFlagFirstItemBackReference, kDistance1Length3[0], kDistance1Length3[1]}));
+
+    const ToolRun run = run_tool(PITWISE_BINARY, {missing, corrupt}, dir.path());
+    EXPECT_EQ(run.out, kBanner + file_header(missing) + "*** could not open file '" + missing +
+                           "': No such file or directory\n" + file_header(corrupt) +
+                           "*** could not unpack file '" + corrupt + "': corrupt compressed data\n");
     EXPECT_EQ(run.status, 0);
 }
 

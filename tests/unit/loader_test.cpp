@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/output.hpp"
+#include "container/loader.hpp"
+#include "image/version.hpp"
+#include "support/gp3_builder.hpp"
+#include "support/run_tool.hpp"
+
+namespace pitwise {
+namespace {
+
+using testing::Bytes;
+using testing::ImageBuilder;
+using testing::make_file;
+using testing::make_file_from_body;
+using testing::Release;
+using testing::Trailer;
+
+constexpr std::uint8_t kPacked = testing::kPacked;
+constexpr std::uint8_t kKindHotlap = testing::kKindHotlap;
+constexpr std::int64_t k64MiB = 64 * 1024 * 1024;
+
+// What one call of the loader left behind: its result, its error text and
+// everything it printed.
+struct Loaded {
+    int result;
+    std::string error_text;
+    std::string printed;
+};
+
+// Sends the report stream to a temporary file for the length of one call
+// and reads back what was printed.
+template <typename Call>
+Loaded capture(Call call) {
+    std::FILE* sink = std::tmpfile();
+    if (sink == nullptr) throw std::runtime_error("tmpfile failed");
+    set_report_stream(sink);
+    Loaded loaded;
+    loaded.error_text = "left over from the previous file";
+    loaded.result = call(&loaded.error_text);
+    set_report_stream(nullptr);
+    std::fflush(sink);
+    std::rewind(sink);
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, sink)) > 0;) loaded.printed.append(chunk, n);
+    std::fclose(sink);
+    return loaded;
+}
+
+Loaded load(const Bytes& file, const std::string& path = "f.gp3") {
+    return capture([&](std::string* error_text) {
+        return load_data_bytes(path.c_str(), ByteView(file.data(), file.size()), error_text);
+    });
+}
+
+// Sets the version forced with -z for one test and puts back "detect".
+struct ForcedVersion {
+    explicit ForcedVersion(GameVersion v) { forced_version = v; }
+    ~ForcedVersion() { forced_version = 0; }
+};
+
+Bytes first_bytes(Bytes bytes, std::size_t n) {
+    bytes.resize(n);
+    return bytes;
+}
+
+// Packed bodies no packer writes, item by item (see the stream format in
+// container/unpack.hpp): each group's flag byte is set as its items come.
+class PackedBody {
+public:
+    PackedBody& literal(std::uint8_t b) {
+        begin_item(false);
+        bytes_.push_back(b);
+        return *this;
+    }
+    // v = (length - 3) << 13 | (distance - 1), low byte first.
+    PackedBody& back_reference(int distance, int length) {
+        begin_item(true);
+        const unsigned v = static_cast<unsigned>((length - 3) << 13 | (distance - 1));
+        bytes_.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
+        return *this;
+    }
+    const Bytes& bytes() const { return bytes_; }
+
+private:
+    void begin_item(bool back_reference) {
+        if (items_ == 8) {
+            flag_at_ = bytes_.size();
+            bytes_.push_back(0);
+            items_ = 0;
+        }
+        if (back_reference) bytes_[flag_at_] = static_cast<std::uint8_t>(bytes_[flag_at_] | 1u << items_);
+        ++items_;
+    }
+    Bytes bytes_;
+    std::size_t flag_at_ = 0;
+    int items_ = 8;
+};
+
+// A flag byte alone: a group whose items never come.
+constexpr std::uint8_t kFlagAllLiterals = 0x00;
+
+// A body whose first item reaches back before the output start.
+Bytes corrupt_body() { return PackedBody().back_reference(1, 3).bytes(); }
+
+// A body that decodes to `length` zero bytes (length >= 4): one literal
+// zero, then back-references of distance 1 of up to 10 bytes each.
+Bytes zeros_body(std::int64_t length) {
+    PackedBody body;
+    body.literal(0);
+    for (std::int64_t left = length - 1; left > 0;) {
+        // Never leave 1 or 2 bytes for the last item.
+        const std::int64_t take = left >= 13 || left <= 10 ? std::min<std::int64_t>(left, 10) : left - 3;
+        body.back_reference(1, static_cast<int>(take));
+        left -= take;
+    }
+    return body.bytes();
+}
+
+std::string truncated_text(std::int32_t length, std::int32_t needed) {
+    return "truncated hotlap or saved game: " + std::to_string(length) + " bytes of game data, at least " +
+           std::to_string(needed) + " needed";
+}
+
+const std::string kChecksumWarning = "Warning: checksum error\n";
+
+TEST(Loader, RejectsFilesThatAreNoHotlapOrSavedGame) {
+    const Bytes header_only = make_file_from_body(kKindHotlap, {});  // 36 bytes, empty body
+    const struct {
+        const char* name;
+        Bytes file;
+        std::string error_text;
+        std::string printed;
+    } cases[] = {
+        {"empty file", {}, "", ""},
+        {"32 bytes", first_bytes(header_only, 32), "", ""},
+        {"33 bytes", first_bytes(header_only, 33), "", ""},
+        {"34 bytes", first_bytes(header_only, 34), "", ""},
+        {"35 bytes", first_bytes(header_only, 35), "", ""},
+        {"36 bytes", header_only, truncated_text(0, 82361), ""},
+        {"36 bytes, packed", make_file_from_body(kKindHotlap | kPacked, {}), truncated_text(0, 82361), ""},
+        {"36 bytes, wrong trailer", make_file_from_body(kKindHotlap, {}, Trailer::wrong),
+         truncated_text(0, 82361), kChecksumWarning},
+        {"34 bytes, wrong magic", first_bytes(make_file_from_body(kKindHotlap, {}, Trailer::correct, 0), 34),
+         "not a gp3 data file", ""},
+        {"34 bytes, rejected kind", first_bytes(make_file_from_body(13, {}), 34), "not a gp3 hotlap or saved game",
+         ""},
+        {"wrong magic", make_file_from_body(kKindHotlap, {1, 2, 3}, Trailer::correct, 0x853DA1BF),
+         "not a gp3 data file", ""},
+        {"magic in the wrong byte order", make_file_from_body(kKindHotlap, {1}, Trailer::correct, 0xBEA13D85),
+         "not a gp3 data file", ""},
+        {"wrong magic and rejected kind", make_file_from_body(10, {1}, Trailer::correct, 0), "not a gp3 data file",
+         ""},
+        {"packed body of a single flag byte", make_file_from_body(kKindHotlap | kPacked, {kFlagAllLiterals}),
+         truncated_text(1, 82361), ""},
+        {"corrupt back-reference", make_file_from_body(kKindHotlap | kPacked, corrupt_body()),
+         "could not unpack file 'f.gp3': corrupt compressed data", ""},
+        {"corrupt back-reference, wrong trailer",
+         make_file_from_body(kKindHotlap | kPacked, corrupt_body(), Trailer::wrong),
+         "could not unpack file 'f.gp3': corrupt compressed data", kChecksumWarning},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = load(c.file);
+        EXPECT_EQ(loaded.result, 0);
+        EXPECT_EQ(loaded.error_text, c.error_text);
+        EXPECT_EQ(loaded.printed, c.printed);
+    }
+}
+
+TEST(Loader, AcceptsNineKindsAndRejectsTheOthers) {
+    const Bytes image = ImageBuilder(Release::v113, 260060).bytes();
+    for (int kind = 0; kind < 16; ++kind) {
+        for (const std::uint8_t extra_bits : {std::uint8_t{0}, kPacked, std::uint8_t{0x70}}) {
+            SCOPED_TRACE(::testing::Message() << "kind " << kind << ", bits " << int{extra_bits});
+            const auto kind_byte = static_cast<std::uint8_t>(kind | extra_bits);
+            const Bytes body = (extra_bits & kPacked) != 0 ? testing::pack_body(image) : image;
+            const Loaded loaded = load(make_file_from_body(kind_byte, body));
+            const bool accepted = kind >= 5 && kind != 10 && kind != 13;
+            EXPECT_EQ(loaded.result, accepted ? 1 : 0);
+            EXPECT_EQ(loaded.error_text, accepted ? "" : "not a gp3 hotlap or saved game");
+            if (accepted) {
+                EXPECT_EQ(loaded.printed.rfind(" GP3 1.13  Saved game for ", 0), 0u) << loaded.printed;
+            } else {
+                EXPECT_EQ(loaded.printed, "");
+            }
+        }
+    }
+}
+
+// The shortest images the report can read: the hotlap flag; a hotlap's
+// release detection; the car arrays of the release.
+TEST(Loader, RejectsImagesTooShortForTheReport) {
+    const struct {
+        std::size_t length;
+        bool hotlap;
+        GameVersion forced;
+        bool packed;
+        std::int32_t needed;  // 0: long enough
+    } cases[] = {
+        {82360, false, 0, false, 82361},
+        {82360, false, 0, true, 82361},  // the unpacked length counts
+        {82360, true, 113, false, 82361},
+        {82361, false, 0, false, 260060},
+        {82361, true, 0, false, 276492},
+        {276491, true, 0, true, 276492},
+        {276492, true, 0, false, 0},
+        {276491, true, 113, false, 0},  // forced: no detection to read the log head for
+        {260059, true, 113, false, 260060},
+        {260059, false, 0, false, 260060},
+        {260060, false, 0, false, 0},
+        {260059, false, 105, false, 260060},
+        {259883, false, 100, false, 259884},
+        {259884, false, 100, false, 0},
+        {259883, true, 100, true, 259884},
+        {259884, true, 100, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.length << " bytes, hotlap " << c.hotlap << ", -z" << c.forced
+                                          << ", packed " << c.packed);
+        const ForcedVersion forced(c.forced);
+        ImageBuilder image(Release::v113, c.length);
+        image.hotlap_flag(c.hotlap ? 1 : 0);
+        const Loaded loaded = load(make_file(kKindHotlap, image.bytes(), c.packed));
+        if (c.needed == 0) {
+            EXPECT_EQ(loaded.result, 1);
+            EXPECT_EQ(loaded.error_text, "");
+            EXPECT_EQ(loaded.printed.rfind(" GP3 ", 0), 0u) << loaded.printed;
+        } else {
+            EXPECT_EQ(loaded.result, 0);
+            EXPECT_EQ(loaded.error_text, truncated_text(static_cast<std::int32_t>(c.length), c.needed));
+            EXPECT_EQ(loaded.printed, "");
+        }
+    }
+}
+
+// Packing and the trailer change nothing in the report; a wrong trailer only
+// adds the warning before it.
+TEST(Loader, ReportIsTheSameForPackedAndStoredBodies) {
+    const Bytes image = testing::realistic_saved_game(Release::v113).bytes();
+    const Loaded reference = load(make_file(testing::kKindChampionship, image, false));
+    ASSERT_EQ(reference.result, 1);
+    ASSERT_EQ(reference.error_text, "");
+    ASSERT_EQ(reference.printed.rfind(" GP3 1.13  Saved game for ", 0), 0u) << reference.printed;
+    const struct {
+        const char* name;
+        bool packed;
+        Trailer trailer;
+        std::string printed;
+    } cases[] = {
+        {"packed", true, Trailer::correct, reference.printed},
+        {"stored, wrong trailer", false, Trailer::wrong, kChecksumWarning + reference.printed},
+        {"packed, wrong trailer", true, Trailer::wrong, kChecksumWarning + reference.printed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = load(make_file(testing::kKindChampionship, image, c.packed, c.trailer));
+        EXPECT_EQ(loaded.result, 1);
+        EXPECT_EQ(loaded.error_text, "");
+        EXPECT_EQ(loaded.printed, c.printed);
+    }
+}
+
+// The checksum covers the header bytes the loader does not interpret, and a
+// trailer with one wrong byte in either sum is caught.
+TEST(Loader, ChecksumCoversHeaderAndBody) {
+    const Bytes good = make_file(testing::kKindQuickRace, ImageBuilder(Release::v113, 260060).bytes());
+    const std::size_t n = good.size();
+    const std::size_t kUninterpretedHeaderByte = 17, kLastBodyByte = n - 5, kByteSumHigh = n - 3,
+                      kRotatingSumLow = n - 2;
+    for (const std::size_t at : {kUninterpretedHeaderByte, kLastBodyByte, kByteSumHigh, kRotatingSumLow}) {
+        SCOPED_TRACE(at);
+        Bytes bad = good;
+        bad[at] = static_cast<std::uint8_t>(bad[at] ^ 0x01);
+        const Loaded loaded = load(bad);
+        EXPECT_EQ(loaded.printed.rfind(kChecksumWarning, 0), 0u) << loaded.printed;
+    }
+    EXPECT_EQ(load(good).printed.find("Warning"), std::string::npos);
+}
+
+// An error number left behind by an earlier call, or set by a call that
+// succeeded, never turns a good file into a read error.
+TEST(Loader, StaleErrorNumberIsNoReadError) {
+    const Bytes file = make_file(kKindHotlap, testing::realistic_hotlap(Release::v100).bytes());
+    const Loaded reference = load(file);
+    ASSERT_EQ(reference.result, 1);
+
+    errno = EINVAL;
+    const Loaded from_bytes = load(file);
+    EXPECT_EQ(from_bytes.result, 1);
+    EXPECT_EQ(from_bytes.error_text, "");
+    EXPECT_EQ(from_bytes.printed, reference.printed);
+
+    testing::ScratchDir dir;
+    testing::write_file(dir.file("f.gp3"), file);
+    const std::string path = dir.file("f.gp3");
+    errno = ENOENT;
+    const Loaded from_disk = capture([&](std::string* error_text) { return load_data_file(path.c_str(), error_text); });
+    EXPECT_EQ(from_disk.result, 1);
+    EXPECT_EQ(from_disk.error_text, "");
+    EXPECT_EQ(from_disk.printed, reference.printed);
+}
+
+TEST(Loader, MissingFileCannotBeOpened) {
+    testing::ScratchDir dir;
+    const std::string path = dir.file("missing.gp3");
+    const Loaded loaded = capture([&](std::string* error_text) { return load_data_file(path.c_str(), error_text); });
+    EXPECT_EQ(loaded.result, 0);
+    EXPECT_EQ(loaded.error_text, "could not open file '" + path + "': No such file or directory");
+    EXPECT_EQ(loaded.printed, "");
+}
+
+TEST(Loader, WorksWithoutErrorText) {
+    const Bytes good = make_file(kKindHotlap, testing::realistic_hotlap(Release::v113).bytes());
+    const Bytes bad = make_file_from_body(kKindHotlap | kPacked, corrupt_body());
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    set_report_stream(sink);
+    EXPECT_EQ(load_data_bytes("f.gp3", ByteView(good.data(), good.size()), nullptr), 1);
+    EXPECT_EQ(load_data_bytes("f.gp3", ByteView(bad.data(), bad.size()), nullptr), 0);
+    EXPECT_EQ(load_data_file("/nonexistent/f.gp3", nullptr), 0);
+    set_report_stream(nullptr);
+    std::fclose(sink);
+}
+
+// A path far longer than any fixed message buffer stays whole in the text.
+TEST(Loader, LongPathIsKeptWholeInErrorText) {
+    std::string path;
+    while (path.size() < 1500) path += "a-rather-long-directory-name/";
+    path += "f.gp3";
+    const Loaded corrupt = load(make_file_from_body(kKindHotlap | kPacked, corrupt_body()), path);
+    EXPECT_EQ(corrupt.error_text, "could not unpack file '" + path + "': corrupt compressed data");
+    const Loaded too_large = load(make_file_from_body(kKindHotlap | kPacked, zeros_body(k64MiB + 1)), path);
+    EXPECT_EQ(too_large.error_text, "could not read file '" + path + "': file too large");
+}
+
+// 64 MiB is the largest stored body and the largest unpacked image.
+TEST(Loader, SizeLimitOf64MiB) {
+    const struct {
+        const char* name;
+        Bytes file;
+        bool accepted;
+    } cases[] = {
+        {"image of 64 MiB", make_file_from_body(kKindHotlap | kPacked, zeros_body(k64MiB)), true},
+        {"image of 64 MiB + 1", make_file_from_body(kKindHotlap | kPacked, zeros_body(k64MiB + 1)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = load(c.file);
+        EXPECT_EQ(loaded.result, c.accepted ? 1 : 0);
+        EXPECT_EQ(loaded.error_text, c.accepted ? "" : "could not read file 'f.gp3': file too large");
+    }
+    for (const std::int64_t body_length : {k64MiB, k64MiB + 1}) {
+        SCOPED_TRACE(body_length);
+        const Loaded loaded =
+            load(make_file_from_body(kKindHotlap, Bytes(static_cast<std::size_t>(body_length), 0)));
+        EXPECT_EQ(loaded.result, body_length == k64MiB ? 1 : 0);
+        EXPECT_EQ(loaded.error_text, body_length == k64MiB ? "" : "could not read file 'f.gp3': file too large");
+    }
+}
+
+}  // namespace
+}  // namespace pitwise
