@@ -1,10 +1,7 @@
-#include <string>
-#include <vector>
-
 #include "cli/driver.hpp"
+#include "cli/platform.hpp"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    return pitwise::run_pitwise(arguments);
+    pitwise::platform::prepare_standard_output();
+    return pitwise::run_pitwise(pitwise::platform::program_arguments(argc, argv));
 }

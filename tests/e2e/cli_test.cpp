@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -131,6 +133,16 @@ TEST(Cli, MissingFile) {
     }
 }
 
+#if defined(_WIN32)
+// The Windows C runtime refuses to open a directory as a file.
+TEST(Cli, DirectoryGivenAsFile) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir.file("d"));
+    const ToolRun run = run_tool(PITWISE_BINARY, {"d"}, dir.path());
+    EXPECT_EQ(run.out, kBanner + file_header("d") + "*** could not open file 'd': Permission denied\n");
+    EXPECT_EQ(run.status, 0);
+}
+#else
 // A directory opens for reading; what fails next is the seek to its end on
 // file systems that refuse it (tmpfs: "Invalid argument"), else the read of
 // the header ("Is a directory"). The line carries the system's own text.
@@ -163,6 +175,7 @@ TEST(Cli, FileReadThroughAPipe) {
     EXPECT_EQ(run.out, kBanner + file_header("/dev/stdin") + "*** could not read file '/dev/stdin': Illegal seek\n");
     EXPECT_EQ(run.status, 0);
 }
+#endif
 
 // Paths far longer than a fixed 512-character message buffer, in the header
 // line and in the error texts that name the file.

@@ -1,14 +1,163 @@
 #include "support/run_tool.hpp"
 
+#include <filesystem>
+#include <stdexcept>
+
+#include "support/windows_command.hpp"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <cstdio>
+#include <random>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
+#endif
 
 namespace pitwise::testing {
+
+namespace {
+
+std::string quote_for_windows(const std::string& argument) {
+    if (!argument.empty() && argument.find_first_of(" \t\"*?") == std::string::npos) return argument;
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;  // pending, written once the next character is known
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled and the quote escaped;
+        // elsewhere they stand for themselves.
+        if (c == '"') {
+            quoted.append(2 * backslashes + 1, '\\');
+        } else {
+            quoted.append(backslashes, '\\');
+        }
+        quoted.push_back(c);
+        backslashes = 0;
+    }
+    quoted.append(2 * backslashes, '\\');  // they precede the closing quote
+    quoted.push_back('"');
+    return quoted;
+}
+
+}  // namespace
+
+std::string windows_command_line(const std::string& program, const std::vector<std::string>& arguments) {
+    // The program name knows no escapes; quotes only keep its blanks in.
+    std::string line = "\"";
+    line += program;
+    line += '"';
+    for (const std::string& argument : arguments) {
+        line += ' ';
+        line += quote_for_windows(argument);
+    }
+    return line;
+}
+
+#if defined(_WIN32)
+
+namespace {
+
+std::string drain(HANDLE pipe) {
+    std::string text;
+    char chunk[65536];
+    DWORD n = 0;
+    while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) text.append(chunk, n);
+    return text;
+}
+
+struct Pipe {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+};
+
+// A pipe whose write end the child inherits and whose read end it does not.
+Pipe inheritable_pipe() {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Pipe pipe;
+    if (!CreatePipe(&pipe.read, &pipe.write, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+    SetHandleInformation(pipe.read, HANDLE_FLAG_INHERIT, 0);
+    return pipe;
+}
+
+ToolRun run_process(const char* application, std::string command_line, const std::string& directory,
+                    const std::string& stdin_path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE in = CreateFileA(stdin_path.empty() ? "NUL" : stdin_path.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + stdin_path);
+    const Pipe out = inheritable_pipe();
+    const Pipe err = inheritable_pipe();
+
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out.write;
+    startup.hStdError = err.write;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(application, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+    CloseHandle(in);
+    CloseHandle(out.write);
+    CloseHandle(err.write);
+    if (!started) {
+        CloseHandle(out.read);
+        CloseHandle(err.read);
+        throw std::runtime_error("CreateProcess failed for: " + command_line);
+    }
+    ToolRun run;
+    run.out = drain(out.read);  // the tool writes nothing to stderr, so this cannot block on it
+    run.err = drain(err.read);
+    CloseHandle(out.read);
+    CloseHandle(err.read);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // Codes from 0xC0000000 on are exceptions that ended the process.
+    run.status = code >= 0xC0000000u ? -1 : static_cast<int>(code);
+    return run;
+}
+
+}  // namespace
+
+ToolRun run_command_line(const std::string& command_line, const std::string& directory) {
+    return run_process(nullptr, command_line, directory, "");
+}
+
+ToolRun run_tool(const std::string& binary, const std::vector<std::string>& arguments,
+                 const std::string& directory, const std::string& stdin_path) {
+    // Absolute before the child changes directory: a build path such as
+    // /work/build/src/pitwise.exe names the current drive's root.
+    const std::string program = std::filesystem::absolute(binary).string();
+    return run_process(program.c_str(), windows_command_line(program, arguments), directory, stdin_path);
+}
+
+ScratchDir::ScratchDir() {
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pitwise-test-%08x", static_cast<unsigned>(random()));
+        const std::filesystem::path candidate = base / name;
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate.string();
+            return;
+        }
+    }
+    throw std::runtime_error("no scratch directory in " + base.string());
+}
+
+#else
+
 namespace {
 
 std::string drain(int fd) {
@@ -63,6 +212,8 @@ ScratchDir::ScratchDir() {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
+
+#endif
 
 ScratchDir::~ScratchDir() {
     std::error_code ignored;

@@ -22,6 +22,7 @@ using testing::ImageBuilder;
 using testing::make_file;
 using testing::make_file_from_body;
 using testing::Release;
+using testing::ScratchDir;
 using testing::Trailer;
 
 constexpr std::uint8_t kPacked = testing::kPacked;
@@ -36,12 +37,20 @@ struct Loaded {
     std::string printed;
 };
 
-// Sends the report stream to a temporary file for the length of one call
+// A file to print into, in a scratch folder of its own (the Windows C
+// runtime puts tmpfile() in the drive root, where a user may not write).
+struct Sink {
+    ScratchDir dir;
+    std::FILE* stream = std::fopen(dir.file("printed").c_str(), "w+b");
+};
+
+// Sends the report stream to a scratch file for the length of one call
 // and reads back what was printed.
 template <typename Call>
 Loaded capture(Call call) {
-    std::FILE* sink = std::tmpfile();
-    if (sink == nullptr) throw std::runtime_error("tmpfile failed");
+    Sink scratch;
+    std::FILE* sink = scratch.stream;
+    if (sink == nullptr) throw std::runtime_error("cannot open a scratch file");
     set_report_stream(sink);
     Loaded loaded;
     loaded.error_text = "left over from the previous file";
@@ -322,7 +331,8 @@ TEST(Loader, MissingFileCannotBeOpened) {
 TEST(Loader, WorksWithoutErrorText) {
     const Bytes good = make_file(kKindHotlap, testing::realistic_hotlap(Release::v113).bytes());
     const Bytes bad = make_file_from_body(kKindHotlap | kPacked, corrupt_body());
-    std::FILE* sink = std::tmpfile();
+    Sink scratch;
+    std::FILE* sink = scratch.stream;
     ASSERT_NE(sink, nullptr);
     set_report_stream(sink);
     EXPECT_EQ(load_data_bytes("f.gp3", ByteView(good.data(), good.size()), nullptr), 1);

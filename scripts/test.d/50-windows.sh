@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Windows build with the MinGW-w64 cross compiler; its unit, end-to-end and
+# Windows tests run under Wine, and the examples' reports are compared with
+# those of the host build.
+set -euo pipefail
+. scripts/lib.sh
+started=$(date +%s)
+finish() {
+    # The Wine server of the prefix ends by itself a few seconds after the
+    # last program; wait for it so that nothing of this stage keeps running.
+    [ ! -d "${WINEPREFIX:-}" ] || /usr/lib/wine/wineserver -w || true
+    echo "Windows stage: $(( $(date +%s) - started )) s"
+}
+trap finish EXIT
+
+need_build_tools
+need_packages g++-mingw-w64-x86-64 wine64 googletest
+
+# Wine stays quiet and headless, in a prefix of its own inside the build
+# directory (the same one that cmake/mingw-w64.cmake gives the tests).
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$PWD/build/windows/wine-prefix"
+unset DISPLAY
+wine=/usr/lib/wine/wine64
+
+cmake --preset windows
+# Prepared once, before the build lists the tests under Wine, so that the
+# test runs do not each wait for the prefix.
+[ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init
+cmake --build --preset windows -j "$(jobs)"
+ctest --preset windows
