@@ -28,6 +28,11 @@ inline constexpr std::int32_t kUnpackTooLarge = -2;
 // sizing pass's count gives kUnpackCorrupt without writing past the capacity.
 // An input length of 0 or less gives 0. A back-reference whose second byte is
 // missing (the input ends after its first byte) is dropped.
+//
+// When the stream decodes, the bytes of the output past the returned count
+// are left as they were; when it fails, any byte below the capacity may have
+// been written. The output matches, byte for byte, that of a decoder which
+// copies every back-reference one byte at a time.
 std::int32_t unpack_body(const std::uint8_t* input, std::int32_t input_length,
                          std::uint8_t* output, std::int32_t output_capacity);
 

@@ -1,0 +1,281 @@
+// Speed of the unpacker, in bytes of image per second, beside its yardsticks.
+//
+// For each image (a 1.00 saved game and a 1.13 hotlap from the test-file
+// builder, an all-zero image and an incompressible one) it measures
+//   size       the sizing pass (no output)
+//   decode     the decoding pass into a buffer of the exact size
+//   both       the two passes, as the loader runs them
+//   reference  the straightforward byte-at-a-time decoder (reference_unpack.hpp)
+//   memcpy     a copy of the image
+//   lz4        LZ4_decompress_safe on the same image packed by LZ4
+//   file       (realistic images only) the whole path from the file's bytes to
+//              the printed report, written to /dev/null
+// and, after the run, prints a table of the figures with their ratios to the
+// yardsticks. Before anything is timed, every decoder's output is checked
+// against the image, so a figure is never one of a wrong result.
+//
+//   pitwise_bench [Google Benchmark options]
+#include <benchmark/benchmark.h>
+#include <lz4.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "cli/output.hpp"
+#include "container/byte_view.hpp"
+#include "container/loader.hpp"
+#include "container/unpack.hpp"
+#include "reference_unpack.hpp"
+#include "support/gp3_builder.hpp"
+
+namespace {
+
+using pitwise::testing::Bytes;
+
+struct Subject {
+    std::string name;
+    Bytes image;
+    Bytes packed;      // the body format
+    Bytes lz4_packed;  // LZ4 block format
+    Bytes file;        // a whole data file, empty when the image is not a real one
+};
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "pitwise_bench: %s\n", what.c_str());
+    std::exit(2);
+}
+
+Bytes lz4_pack(const Bytes& image) {
+    const int bound = LZ4_compressBound(static_cast<int>(image.size()));
+    Bytes out(static_cast<std::size_t>(bound));
+    const int n = LZ4_compress_default(reinterpret_cast<const char*>(image.data()),
+                                       reinterpret_cast<char*>(out.data()), static_cast<int>(image.size()),
+                                       bound);
+    if (n <= 0) fail("LZ4 compression failed");
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+std::int32_t length_of(const Bytes& b) { return static_cast<std::int32_t>(b.size()); }
+
+// Every decoder must give back the image before its speed means anything.
+void check_subject(const Subject& s) {
+    const std::int32_t n = length_of(s.image);
+    if (pitwise::unpack_body(s.packed.data(), length_of(s.packed), nullptr, 0) != n)
+        fail(s.name + ": sizing pass gives the wrong count");
+    Bytes out(s.image.size() + 64, 0xA5);
+    if (pitwise::unpack_body(s.packed.data(), length_of(s.packed), out.data(), n) != n ||
+        std::memcmp(out.data(), s.image.data(), s.image.size()) != 0)
+        fail(s.name + ": decoding pass gives the wrong image");
+    for (std::size_t i = s.image.size(); i < out.size(); ++i)
+        if (out[i] != 0xA5) fail(s.name + ": decoding pass writes past its capacity");
+    Bytes ref(s.image.size());
+    if (pitwise::bench::reference_unpack(s.packed.data(), length_of(s.packed), ref.data(), n) != n ||
+        ref != s.image)
+        fail(s.name + ": reference decoder gives the wrong image");
+    Bytes lz4_out(s.image.size());
+    if (LZ4_decompress_safe(reinterpret_cast<const char*>(s.lz4_packed.data()),
+                            reinterpret_cast<char*>(lz4_out.data()), length_of(s.lz4_packed), n) != n ||
+        lz4_out != s.image)
+        fail(s.name + ": LZ4 round trip fails");
+}
+
+Subject make_subject(std::string name, Bytes image, std::uint8_t file_kind) {
+    Subject s{std::move(name), std::move(image), {}, {}, {}};
+    s.packed = pitwise::testing::pack_body(s.image);
+    s.lz4_packed = lz4_pack(s.image);
+    if (file_kind != 0) s.file = pitwise::testing::make_file(file_kind, s.image);
+    check_subject(s);
+    return s;
+}
+
+std::vector<Subject> make_subjects() {
+    using namespace pitwise::testing;
+    std::vector<Subject> subjects;
+    subjects.push_back(make_subject("saved-game-1.00", realistic_saved_game(Release::v100).bytes(),
+                                    kKindChampionship));
+    subjects.push_back(make_subject("hotlap-1.13", realistic_hotlap(Release::v113).bytes(), kKindHotlap));
+    subjects.push_back(make_subject("all-zero", Bytes(kSavedGame100Length, 0), 0));
+    Bytes noise(kSavedGame100Length);
+    std::mt19937 random(20240601u);
+    for (auto& b : noise) b = static_cast<std::uint8_t>(random() >> 24);
+    subjects.push_back(make_subject("incompressible", std::move(noise), 0));
+    return subjects;
+}
+
+void set_rate(benchmark::State& state, const Subject& s) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(s.image.size()));
+}
+
+void bm_size(benchmark::State& state, const Subject* s) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pitwise::unpack_body(s->packed.data(), length_of(s->packed), nullptr, 0));
+    }
+    set_rate(state, *s);
+}
+
+void bm_decode(benchmark::State& state, const Subject* s) {
+    Bytes out(s->image.size());
+    const std::int32_t n = length_of(s->image);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pitwise::unpack_body(s->packed.data(), length_of(s->packed), out.data(), n));
+        benchmark::ClobberMemory();
+    }
+    set_rate(state, *s);
+}
+
+void bm_both(benchmark::State& state, const Subject* s) {
+    Bytes out(s->image.size());
+    for (auto _ : state) {
+        const std::int32_t n = pitwise::unpack_body(s->packed.data(), length_of(s->packed), nullptr, 0);
+        benchmark::DoNotOptimize(pitwise::unpack_body(s->packed.data(), length_of(s->packed), out.data(), n));
+        benchmark::ClobberMemory();
+    }
+    set_rate(state, *s);
+}
+
+void bm_reference(benchmark::State& state, const Subject* s) {
+    Bytes out(s->image.size());
+    for (auto _ : state) {
+        const std::int32_t n =
+            pitwise::bench::reference_unpack(s->packed.data(), length_of(s->packed), nullptr, 0);
+        benchmark::DoNotOptimize(
+            pitwise::bench::reference_unpack(s->packed.data(), length_of(s->packed), out.data(), n));
+        benchmark::ClobberMemory();
+    }
+    set_rate(state, *s);
+}
+
+void bm_memcpy(benchmark::State& state, const Subject* s) {
+    Bytes out(s->image.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), s->image.data(), s->image.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    set_rate(state, *s);
+}
+
+void bm_lz4(benchmark::State& state, const Subject* s) {
+    Bytes out(s->image.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(s->lz4_packed.data()),
+                                                     reinterpret_cast<char*>(out.data()),
+                                                     length_of(s->lz4_packed), length_of(s->image)));
+        benchmark::ClobberMemory();
+    }
+    set_rate(state, *s);
+}
+
+void bm_file(benchmark::State& state, const Subject* s) {
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    if (sink == nullptr) fail("cannot open /dev/null");
+    std::FILE* previous = pitwise::report_stream();
+    pitwise::set_report_stream(sink);
+    std::string error_text;
+    const pitwise::ByteView bytes(s->file.data(), s->file.size());
+    if (pitwise::load_data_bytes("bench.gp3", bytes, &error_text) != 1) fail(s->name + ": report failed");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pitwise::load_data_bytes("bench.gp3", bytes, &error_text));
+    }
+    std::fflush(sink);
+    pitwise::set_report_stream(previous);
+    std::fclose(sink);
+    set_rate(state, *s);
+}
+
+// Keeps the console output and remembers each figure for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    explicit SummaryReporter(OutputOptions options) : ConsoleReporter(options) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            // With repetitions, the median stands for the benchmark.
+            const bool is_median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !is_median) continue;
+            const auto found = run.counters.find("bytes_per_second");
+            if (found == run.counters.end()) continue;
+            std::string name = run.run_name.str();
+            if (is_median || !rates_.count(name)) rates_[name] = found->second.value;
+        }
+    }
+    double rate(const std::string& name) const {
+        const auto found = rates_.find(name);
+        return found == rates_.end() ? NAN : found->second;
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
+double gb(double bytes_per_second) { return bytes_per_second / 1e9; }
+
+void print_summary(const SummaryReporter& r, const std::vector<Subject>& subjects) {
+    std::printf("\nBytes of image per second in GB/s (10^9 bytes; the G/s above are 2^30) and ratios, from this run:\n");
+    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s | %9s %9s %9s %9s\n", "image", "size", "decode", "both",
+                "ref", "memcpy", "lz4", "file", "both/lz4", "both/ref", "dec/mcpy", "lz4/mcpy");
+    for (const Subject& s : subjects) {
+        const auto at = [&](const char* what) { return r.rate(std::string(what) + "/" + s.name); };
+        const double both = at("both"), lz4 = at("lz4"), ref = at("reference"), mcpy = at("memcpy");
+        std::printf("%-16s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f ", s.name.c_str(), gb(at("size")),
+                    gb(at("decode")), gb(both), gb(ref), gb(mcpy), gb(lz4));
+        if (s.file.empty())
+            std::printf("%8s ", "-");
+        else
+            std::printf("%8.2f ", gb(at("file")));
+        std::printf("| %8.1f%% %8.2fx %8.1f%% %8.1f%%\n", 100 * both / lz4, both / ref,
+                    100 * at("decode") / mcpy, 100 * lz4 / mcpy);
+    }
+    std::printf("\nGoals on the realistic images (both passes together):\n");
+    for (const Subject& s : subjects) {
+        if (s.file.empty()) continue;
+        const double both = r.rate("both/" + s.name);
+        const double of_lz4 = both / r.rate("lz4/" + s.name);
+        const double of_ref = both / r.rate("reference/" + s.name);
+        std::printf("  %-16s %5.1f%% of LZ4 (goal 20%%, stretch 25%%): %s;  %5.2fx the reference (goal 3x): %s\n",
+                    s.name.c_str(), 100 * of_lz4, of_lz4 >= 0.25 ? "stretch met" : of_lz4 >= 0.20 ? "met" : "MISSED",
+                    of_ref, of_ref >= 3 ? "met" : "MISSED");
+    }
+    std::printf("\nPacked sizes: ");
+    for (const Subject& s : subjects)
+        std::printf("%s %zu -> %zu (lz4 %zu)  ", s.name.c_str(), s.image.size(), s.packed.size(),
+                    s.lz4_packed.size());
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<Subject> subjects = make_subjects();
+    for (const Subject& s : subjects) {
+        const Subject* p = &s;
+        benchmark::RegisterBenchmark(("size/" + s.name).c_str(), bm_size, p);
+        benchmark::RegisterBenchmark(("decode/" + s.name).c_str(), bm_decode, p);
+        benchmark::RegisterBenchmark(("both/" + s.name).c_str(), bm_both, p);
+        benchmark::RegisterBenchmark(("reference/" + s.name).c_str(), bm_reference, p);
+        benchmark::RegisterBenchmark(("memcpy/" + s.name).c_str(), bm_memcpy, p);
+        benchmark::RegisterBenchmark(("lz4/" + s.name).c_str(), bm_lz4, p);
+        if (!s.file.empty()) benchmark::RegisterBenchmark(("file/" + s.name).c_str(), bm_file, p);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // Colours only on a terminal, so that a saved run reads cleanly.
+    SummaryReporter reporter(isatty(fileno(stdout)) ? benchmark::ConsoleReporter::OO_Defaults
+                                                    : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print_summary(reporter, subjects);
+    benchmark::Shutdown();
+    return 0;
+}
