@@ -12,6 +12,7 @@
 #include "container/loader.hpp"
 #include "image/version.hpp"
 #include "support/gp3_builder.hpp"
+#include "support/packed_stream.hpp"
 #include "support/run_tool.hpp"
 
 namespace pitwise {
@@ -81,58 +82,15 @@ Bytes first_bytes(Bytes bytes, std::size_t n) {
     return bytes;
 }
 
-// Packed bodies no packer writes, item by item (see the stream format in
-// container/unpack.hpp): each group's flag byte is set as its items come.
-class PackedBody {
-public:
-    PackedBody& literal(std::uint8_t b) {
-        begin_item(false);
-        bytes_.push_back(b);
-        return *this;
-    }
-    // v = (length - 3) << 13 | (distance - 1), low byte first.
-    PackedBody& back_reference(int distance, int length) {
-        begin_item(true);
-        const unsigned v = static_cast<unsigned>((length - 3) << 13 | (distance - 1));
-        bytes_.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
-        return *this;
-    }
-    const Bytes& bytes() const { return bytes_; }
-
-private:
-    void begin_item(bool back_reference) {
-        if (items_ == 8) {
-            flag_at_ = bytes_.size();
-            bytes_.push_back(0);
-            items_ = 0;
-        }
-        if (back_reference) bytes_[flag_at_] = static_cast<std::uint8_t>(bytes_[flag_at_] | 1u << items_);
-        ++items_;
-    }
-    Bytes bytes_;
-    std::size_t flag_at_ = 0;
-    int items_ = 8;
-};
-
 // A flag byte alone: a group whose items never come.
 constexpr std::uint8_t kFlagAllLiterals = 0x00;
 
 // A body whose first item reaches back before the output start.
-Bytes corrupt_body() { return PackedBody().back_reference(1, 3).bytes(); }
+Bytes corrupt_body() { return testing::PackedStream().back_reference(1, 3).bytes(); }
 
-// A body that decodes to `length` zero bytes (length >= 4): one literal
-// zero, then back-references of distance 1 of up to 10 bytes each.
+// A body that decodes to `length` zero bytes.
 Bytes zeros_body(std::int64_t length) {
-    PackedBody body;
-    body.literal(0);
-    for (std::int64_t left = length - 1; left > 0;) {
-        // Never leave 1 or 2 bytes for the last item.
-        const std::int64_t take = left >= 13 || left <= 10 ? std::min<std::int64_t>(left, 10) : left - 3;
-        body.back_reference(1, static_cast<int>(take));
-        left -= take;
-    }
-    return body.bytes();
+    return testing::PackedStream().zeros(static_cast<std::size_t>(length)).bytes();
 }
 
 std::string truncated_text(std::int32_t length, std::int32_t needed) {

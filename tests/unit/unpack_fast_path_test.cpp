@@ -14,6 +14,7 @@
 
 #include "container/unpack.hpp"
 #include "support/gp3_builder.hpp"
+#include "support/packed_stream.hpp"
 
 namespace pitwise {
 namespace {
@@ -219,42 +220,11 @@ TEST(UnpackFastPath, DropsABackReferenceCutAfterItsFirstByte) {
     }
 }
 
-// Writes a stream item by item, starting a group every eight items.
-class StreamWriter {
-public:
-    void literal(std::uint8_t b) {
-        begin_item(false);
-        bytes_.push_back(b);
-    }
-    void reference(int distance, int length) {
-        begin_item(true);
-        const unsigned v = static_cast<unsigned>((length - 3) << 13 | (distance - 1));
-        bytes_.push_back(static_cast<std::uint8_t>(v));
-        bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
-    }
-    bool at_group_start() const { return item_ == 8; }
-    const Bytes& bytes() const { return bytes_; }
-
-private:
-    void begin_item(bool reference) {
-        if (item_ == 8) {
-            flag_at_ = bytes_.size();
-            bytes_.push_back(0);
-            item_ = 0;
-        }
-        if (reference) bytes_[flag_at_] = static_cast<std::uint8_t>(bytes_[flag_at_] | (1u << item_));
-        ++item_;
-    }
-    Bytes bytes_;
-    std::size_t flag_at_ = 0;
-    int item_ = 8;
-};
-
 // Groups decoding to exactly `before` bytes (at least 26), then a group of
 // `literals` literals and a back-reference at `distance`, then enough
 // repeats for the fast loops to run on.
 Bytes stream_with_reference_after(int before, int literals, int distance) {
-    StreamWriter w;
+    testing::PackedStream w;
     int count = 0;
     const auto literal_group = [&] {
         for (int i = 0; i < 8; ++i) w.literal(static_cast<std::uint8_t>('!' + count++ % 89));
@@ -263,13 +233,13 @@ Bytes stream_with_reference_after(int before, int literals, int distance) {
     // One group of 7 + length bytes sets the count's remainder by 8.
     const int length = 3 + ((before - 8 - 10) % 8 + 8) % 8;
     w.literal('#');
-    w.reference(1, length);
+    w.back_reference(1, length);
     for (int i = 0; i < 6; ++i) w.literal(static_cast<std::uint8_t>('a' + i));
     count += 7 + length;
     while (count < before) literal_group();
     for (int i = 0; i < literals; ++i) w.literal(static_cast<std::uint8_t>('A' + i));
-    w.reference(distance, 3);
-    for (int r = 0; r < 200 || !w.at_group_start(); ++r) w.reference(1, 10);
+    w.back_reference(distance, 3);
+    for (int r = 0; r < 200 || !w.at_group_start(); ++r) w.back_reference(1, 10);
     return w.bytes();
 }
 
