@@ -3,6 +3,7 @@
 set -euo pipefail
 . scripts/lib.sh
 need_build_tools
+need_packages strace
 cmake --preset release
 cmake --build --preset release -j "$(jobs)"
 ctest --preset release

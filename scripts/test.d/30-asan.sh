@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang; any report ends the test that met it). strace serves the read-only
+# test.
+set -euo pipefail
+. scripts/lib.sh
+need_build_tools
+need_packages clang libclang-rt-14-dev strace
+cmake --preset asan
+cmake --build --preset asan -j "$(jobs)"
+# Leak checks are on (the default); the read-only test turns them off for
+# the one run it makes under strace, where they cannot work.
+UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
