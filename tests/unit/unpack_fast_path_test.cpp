@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/reference_unpack.hpp"
 #include "container/unpack.hpp"
 #include "support/gp3_builder.hpp"
 #include "support/packed_stream.hpp"
@@ -21,42 +22,10 @@ namespace {
 
 using testing::Bytes;
 
-// One item at a time, every back-reference copied byte by byte, every bound
-// checked on every item.
+// The benchmark's byte-at-a-time decoder is the reference.
 std::int32_t straightforward_unpack(const std::uint8_t* in, std::int32_t in_length, std::uint8_t* out,
                                     std::int32_t out_capacity) {
-    if (in == nullptr || in_length <= 0) return 0;
-    if (out_capacity < 0) out_capacity = 0;
-    std::int32_t pos = 0;
-    std::int64_t count = 0;
-    while (pos < in_length) {
-        unsigned flags = in[pos++];
-        for (int item = 0; item < 8; ++item, flags >>= 1) {
-            if (pos >= in_length) return static_cast<std::int32_t>(count);
-            if (flags & 1) {
-                if (in_length - pos < 2) return static_cast<std::int32_t>(count);
-                const unsigned v = in[pos] | (in[pos + 1] << 8);
-                pos += 2;
-                const std::int64_t distance = (v & 0x1FFF) + 1;
-                const std::int64_t length = (v >> 13) + 3;
-                if (distance > count) return kUnpackCorrupt;
-                if (out != nullptr) {
-                    if (length > out_capacity - count) return kUnpackCorrupt;
-                    for (std::int64_t i = 0; i < length; ++i) out[count + i] = out[count - distance + i];
-                }
-                count += length;
-            } else {
-                if (out != nullptr) {
-                    if (count >= out_capacity) return kUnpackCorrupt;
-                    out[count] = in[pos];
-                }
-                ++pos;
-                ++count;
-            }
-            if (count > INT32_MAX) return kUnpackTooLarge;
-        }
-    }
-    return static_cast<std::int32_t>(count);
+    return bench::reference_unpack(in, in_length, out, out_capacity);
 }
 
 constexpr std::size_t kCanaryLength = 96;
