@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-need_build_tools
+bash scripts/install-deps.sh --build
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(jobs)" --target pitwise
+cmake --build --preset release -j "$(build_jobs)" --target pitwise
 build/release/src/pitwise examples/*.gp3

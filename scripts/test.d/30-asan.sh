@@ -4,10 +4,8 @@
 # test.
 set -euo pipefail
 . scripts/lib.sh
-need_build_tools
-need_packages clang libclang-rt-14-dev strace
 cmake --preset asan
-cmake --build --preset asan -j "$(jobs)"
+cmake --build --preset asan -j "$(build_jobs)"
 # Leak checks are on (the default); the read-only test turns them off for
 # the one run it makes under strace, where they cannot work.
 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan

@@ -9,10 +9,8 @@
 # that FIFO blocks for minutes; the sanitizer stage runs it).
 set -euo pipefail
 . scripts/lib.sh
-need_build_tools
-need_packages valgrind
 cmake --preset release
-cmake --build --preset release -j "$(jobs)"
+cmake --build --preset release -j "$(build_jobs)"
 
 build=build/release
 logs="$PWD/$build/valgrind"
@@ -29,7 +27,7 @@ fi
 
 # The end-to-end tests in shards side by side; valgrind follows each test's
 # fork and exec of the tool.
-shards=$(jobs)
+shards=$(build_jobs)
 pids=()
 for ((i = 0; i < shards; ++i)); do
     GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \

@@ -1,65 +1,137 @@
 #include "cli/driver.hpp"
 
-#include <cctype>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
-#include "cli/output.hpp"
-#include "container/loader.hpp"
-#include "image/version.hpp"
+#include "base/tool_info.hpp"
+#include "pitwise/pitwise.hpp"
+#include "report/csv_writer.hpp"
+#include "report/json_writer.hpp"
 
 namespace pitwise {
+namespace {
 
-std::int32_t read_version_number(const char* text) {
-    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    std::int64_t value = 0;
-    constexpr std::int64_t kLimit = std::int64_t{INT32_MAX} + 1;
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > kLimit) value = kLimit;  // saturate: only the clamped value matters
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    if (value < INT32_MIN) value = INT32_MIN;
-    return static_cast<std::int32_t>(value);
+constexpr const char* kUsageLine = "Usage: Pitwise [-z<version>] <file> [<file> ...]\n";
+
+constexpr const char* kOptionList =
+    "Options:\n"
+    "  -z<version>  read every file as this release: -z100 for 1.00, -z113 for 1.13\n"
+    "  -h, -?       print the usage line and stop\n"
+    "  -v<number>   accepted and ignored\n"
+    "  --json       one JSON object per file (JSON Lines), nothing else\n"
+    "  --csv        a CSV table: a header row, then one row per file\n"
+    "  --utf8       the text report with the game's texts converted to UTF-8\n"
+    "  --help       this list\n"
+    "  --version    the banner line\n";
+
+constexpr int kStatusInternalError = 1;
+constexpr int kStatusNotAllReported = 2;
+
+void write_banner(OutputSink& out) {
+    print(out, "%.*s %.*s - reader of GP3 hotlaps and saved games\n", static_cast<int>(kToolName.size()),
+          kToolName.data(), static_cast<int>(kToolVersion.size()), kToolVersion.data());
 }
 
-Options scan_options(const std::vector<std::string>& arguments) {
-    Options options;
-    if (arguments.empty()) options.usage = true;
+// The message with the file's name for its "%s" and then the system's text;
+// the name is never read as a format.
+std::string quote_name(std::string_view format, const std::string& name, const char* detail) {
+    const std::size_t first = format.find("%s");
+    const std::size_t second = format.find("%s", first + 2);
+    std::string text(format.substr(0, first));
+    text.append(name).append(format.substr(first + 2, second - first - 2)).append(detail);
+    return text.append(format.substr(second + 2));
+}
+
+bool is_file_argument(const std::string& argument) { return argument.empty() || argument[0] != '-'; }
+
+// One file from its name to its facts: opened by the system's layer, read by the container.
+FileFacts read_named_file(const std::string& name, const ReadOptions& options, RunContext& run,
+                          DriverContext& context) {
+    errno = 0;
+    std::FILE* stream = context.open_for_reading(name);
+    if (stream == nullptr) {
+        FileFacts facts;
+        facts.status = FileStatus::refused;
+        facts.refusal = quote_name("could not open file '%s': %s", name, std::strerror(errno != 0 ? errno : ENOENT));
+        return facts;
+    }
+    FileFacts facts = read_facts_from_stream(stream, name, options, run);
+    std::fclose(stream);
+    return facts;
+}
+
+// True while standard output takes what is written; else says why on
+// standard error.
+bool output_holds(DriverContext& context) {
+    if (!context.out.failed()) return true;
+    context.print_error_line(std::string("pitwise: cannot write the report: ") +
+                             std::strerror(context.out.error_number()));
+    return false;
+}
+
+int finish(DriverContext& context, int status) {
+    context.out.flush();
+    return output_holds(context) ? status : kStatusInternalError;
+}
+
+int run_text(const std::vector<std::string>& arguments, const Options& options, DriverContext& context) {
+    RunContext run;
+    const ReadOptions read_options{options.forced_version};
+    const TextOptions text_options{options.utf8 || context.utf8_console};
     for (const std::string& argument : arguments) {
-        if (argument.empty() || argument[0] != '-') continue;
-        switch (argument.size() > 1 ? argument[1] : '\0') {
-            case '?':
-            case 'h': options.usage = true; break;
-            case 'z': options.forced_version = read_version_number(argument.c_str() + 2); break;
-            case 'v': break;  // accepted, no effect
-            default: break;   // unknown options are ignored
+        if (!is_file_argument(argument)) continue;
+        context.out.write("\n*** ");
+        context.out.write(argument);
+        context.out.write(":\n");
+        const FileFacts facts = read_named_file(argument, read_options, run, context);
+        write_text_report(facts, context.out, text_options);
+        if (facts.status == FileStatus::reported && facts.end == ReportEnd::controller_log_past_image) {
+            // The log runs past the image: the run ends here, as after any internal error.
+            write_internal_error(context.out, 1);
+            finish(context, kStatusInternalError);
+            return kStatusInternalError;
         }
+        if (!output_holds(context)) return kStatusInternalError;
     }
-    return options;
+    return finish(context, 0);
 }
 
-int run_pitwise(const std::vector<std::string>& arguments) {
-    report_printf("Pitwise %.2f - reader of GP3 hotlaps and saved games\n", kToolVersion);
-    const Options options = scan_options(arguments);
-    if (options.usage) {
-        report_printf("Usage: Pitwise [-z<version>] <file> [<file> ...]\n");
-        return 0;
-    }
-    forced_version = options.forced_version;
-
-    std::string error_text;
+int run_records(const std::vector<std::string>& arguments, const Options& options, DriverContext& context) {
+    RunContext run;
+    const ReadOptions read_options{options.forced_version};
+    const bool csv = options.mode == OutputMode::csv;
+    if (csv) write_csv_header(context.out);
+    bool all_reported = true;
     for (const std::string& argument : arguments) {
-        if (!argument.empty() && argument[0] == '-') continue;
-        report_printf("\n*** %s:\n", argument.c_str());
-        error_text.clear();
-        load_data_file(argument.c_str(), &error_text);
-        if (!error_text.empty()) report_printf("*** %s\n", error_text.c_str());
+        if (!is_file_argument(argument)) continue;
+        const FileFacts facts = read_named_file(argument, read_options, run, context);
+        all_reported = all_reported && record_status(facts) == "reported";
+        if (csv) write_csv_row(context.out, argument, facts);
+        else write_json_record(context.out, argument, facts);
+        if (!output_holds(context)) return kStatusInternalError;
     }
-    std::fflush(report_stream());
-    return 0;
+    return finish(context, all_reported ? 0 : kStatusNotAllReported);
+}
+
+}  // namespace
+
+int run_pitwise(const std::vector<std::string>& arguments, DriverContext& context) {
+    const Options options = scan_options(arguments);
+    if (options.help || options.usage || options.version || options.mode == OutputMode::text) {
+        write_banner(context.out);
+    }
+    if (options.help) {
+        context.out.write(kUsageLine);
+        context.out.write(kOptionList);
+        return finish(context, 0);
+    }
+    if (options.usage) {
+        context.out.write(kUsageLine);
+        return finish(context, 0);
+    }
+    if (options.version) return finish(context, 0);
+    if (options.mode == OutputMode::text) return run_text(arguments, options, context);
+    return run_records(arguments, options, context);
 }
 
 }  // namespace pitwise

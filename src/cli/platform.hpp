@@ -1,23 +1,48 @@
-// The little that differs between the systems the tool runs on: where its
-// arguments come from and how standard output is prepared. Each system has
-// one source file that implements this (platform_posix.cpp,
+// The little that differs between the systems the tool runs on. Each system
+// has one source file that implements this (platform_posix.cpp,
 // platform_windows.cpp); the executable links the one for its target.
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "base/output_sink.hpp"
 
 namespace pitwise::platform {
 
 // The arguments the tool works on, without the program name, from main's
 // argc and argv. On POSIX systems these are argv as the shell passed it (the
 // shell has expanded any patterns already). On Windows they come from the
-// raw command line, split by the C runtime's rules, with "*" and "?"
-// expanded (cli/command_line.hpp).
+// raw command line as UTF-16, split by the C runtime's rules, with "*" and
+// "?" expanded (cli/command_line.hpp), each converted to UTF-8.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
-// Makes standard output pass every byte unchanged: lines end with a bare
-// "\n" and bytes such as 0xFC are written as they are.
-void prepare_standard_output();
+// Prepares the process before anything is written: standard output passes
+// every byte unchanged (a bare "\n", 0xFC as it is), and a closed pipe shows
+// as a failed write, not as a signal that ends the process.
+void prepare_process();
+
+// Opens a file named as program_arguments gives it, for reading bytes; null
+// with errno set when it cannot be opened.
+std::FILE* open_for_reading(const std::string& name);
+
+// Where the report goes. When standard output is a console that shows text
+// through a wide-character interface (Windows), the sink takes UTF-8 and
+// shows it as characters, and *utf8_console is set: the caller then writes
+// stored ISO 8859-1 text as UTF-8. Otherwise the sink passes bytes unchanged
+// to standard output and *utf8_console is false.
+std::unique_ptr<OutputSink> standard_output(bool* utf8_console);
+
+// Writes a line to standard error (the channel left when standard output has
+// failed).
+void print_error_line(const std::string& text);
+
+// Called once at the very end of a run. On Windows, when the console belongs
+// to this process alone (started from Explorer) and standard input is a
+// console, prints "Press Enter to close this window." and waits for Enter,
+// so that the report can be read. Elsewhere it does nothing.
+void end_of_run(OutputSink& out);
 
 }  // namespace pitwise::platform

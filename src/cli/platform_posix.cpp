@@ -1,5 +1,9 @@
 // POSIX systems: the shell has already split and expanded the command line,
 // and standard output never translates bytes.
+#include <signal.h>
+
+#include <cstdio>
+
 #include "cli/platform.hpp"
 
 namespace pitwise::platform {
@@ -10,6 +14,26 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
     return arguments;
 }
 
-void prepare_standard_output() {}
+void prepare_process() {
+    // A reader that closes the pipe early (pitwise *.gp3 | head) makes the
+    // next write fail with EPIPE, which the driver reports, instead of
+    // ending the process.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+std::FILE* open_for_reading(const std::string& name) { return std::fopen(name.c_str(), "rb"); }
+
+std::unique_ptr<OutputSink> standard_output(bool* utf8_console) {
+    *utf8_console = false;
+    return std::make_unique<StreamSink>(stdout);
+}
+
+void print_error_line(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void end_of_run(OutputSink&) {}
 
 }  // namespace pitwise::platform

@@ -74,7 +74,7 @@ bool checked_group(const std::uint8_t* in, std::int32_t in_length, std::int32_t&
             }
             if constexpr (kDecode) {
                 if (length > out_capacity - count) {
-                    result = kUnpackCorrupt;
+                    result = kUnpackNoRoom;
                     return false;
                 }
                 std::uint8_t* dst = out + count;
@@ -85,7 +85,7 @@ bool checked_group(const std::uint8_t* in, std::int32_t in_length, std::int32_t&
         } else {
             if constexpr (kDecode) {
                 if (count >= out_capacity) {
-                    result = kUnpackCorrupt;
+                    result = kUnpackNoRoom;
                     return false;
                 }
                 out[count] = in[pos];
@@ -210,8 +210,15 @@ inline bool fast_group(const std::uint8_t*& in, std::uint8_t*& dst, const std::u
     return true;
 }
 
+// Advances the sums over [from, to).
+inline void sum_bytes(const std::uint8_t* from, const std::uint8_t* to, Checksum* sums) {
+    if (sums != nullptr) checksum_update(from, to - from, sums->byte_sum, sums->rotating_sum);
+}
+
+// The decoding pass; with `sums`, the checksum is taken over each group as it
+// is decoded, and over whatever input is left when the pass ends.
 std::int32_t decode_stream(const std::uint8_t* in, std::int32_t in_length, std::uint8_t* out,
-                           std::int32_t out_capacity) {
+                           std::int32_t out_capacity, Checksum* sums) {
     const std::uint8_t* const in_end = in + in_length;
     const std::uint8_t* const out_end = out + out_capacity;
     const std::uint8_t* ip = in;
@@ -221,10 +228,20 @@ std::int32_t decode_stream(const std::uint8_t* in, std::int32_t in_length, std::
     // the output.
     const auto room = [&] { return in_end - ip >= 2 * kGroupInputMax && out_end - op >= kGroupOutputMax; };
     while (room() && op - out < kWindow) {
-        if (!fast_group<true>(ip, op, out, fill)) return kUnpackCorrupt;
+        const std::uint8_t* group = ip;
+        if (!fast_group<true>(ip, op, out, fill)) {
+            sum_bytes(group, in_end, sums);
+            return kUnpackCorrupt;
+        }
+        sum_bytes(group, ip, sums);
     }
     // From here on no distance can reach before the start of the output.
-    while (room()) fast_group<false>(ip, op, out, fill);
+    while (room()) {
+        const std::uint8_t* group = ip;
+        fast_group<false>(ip, op, out, fill);
+        sum_bytes(group, ip, sums);
+    }
+    sum_bytes(ip, in_end, sums);
 
     auto pos = static_cast<std::int32_t>(ip - in);
     std::int64_t count = op - out;
@@ -242,7 +259,15 @@ std::int32_t unpack_body(const std::uint8_t* input, std::int32_t input_length,
     if (input == nullptr || input_length <= 0) return 0;
     if (output == nullptr) return size_stream(input, input_length);
     if (output_capacity < 0) output_capacity = 0;
-    return decode_stream(input, input_length, output, output_capacity);
+    const std::int32_t result = decode_stream(input, input_length, output, output_capacity, nullptr);
+    return result == kUnpackNoRoom ? kUnpackCorrupt : result;
+}
+
+std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_length, std::uint8_t* output,
+                                std::int32_t output_capacity, Checksum& sums) {
+    if (input == nullptr || input_length <= 0) return 0;
+    if (output_capacity < 0) output_capacity = 0;
+    return decode_stream(input, input_length, output, output_capacity, &sums);
 }
 
 }  // namespace pitwise

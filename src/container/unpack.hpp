@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "container/checksum.hpp"
+
 namespace pitwise {
 
 // Returned by both passes when a back-reference reaches before the start of
@@ -21,6 +23,10 @@ inline constexpr std::int32_t kUnpackCorrupt = -1;
 // Returned by the sizing pass when the decoded size does not fit a signed
 // 32-bit count.
 inline constexpr std::int32_t kUnpackTooLarge = -2;
+
+// Returned by unpack_body_summed when the output has no room for what the
+// stream decodes to.
+inline constexpr std::int32_t kUnpackNoRoom = -3;
 
 // Sizing pass (output == nullptr): the number of bytes the stream decodes to.
 // Decoding pass: writes the decoded bytes into output, which holds
@@ -35,5 +41,15 @@ inline constexpr std::int32_t kUnpackTooLarge = -2;
 // copies every back-reference one byte at a time.
 std::int32_t unpack_body(const std::uint8_t* input, std::int32_t input_length,
                          std::uint8_t* output, std::int32_t output_capacity);
+
+// The decoding pass of unpack_body that also advances `sums` over every
+// input byte, in the same pass: the checksum's serial chain overlaps the
+// decoder's work. The sums cover the whole input whatever the result. Gives
+// the decoded count, kUnpackCorrupt for a back-reference before the start of
+// the output, or kUnpackNoRoom when output_capacity is too small (the sizing
+// pass then tells how much is needed, or that the stream is corrupt or too
+// large).
+std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_length, std::uint8_t* output,
+                                std::int32_t output_capacity, Checksum& sums);
 
 }  // namespace pitwise

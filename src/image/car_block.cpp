@@ -1,34 +1,30 @@
 #include "image/car_block.hpp"
 
-#include "image/version.hpp"
-
 namespace pitwise {
 
-std::uint32_t block_cars(int block) { return block_base(block) + kCarsOffset; }
-
-CarRecord car_record(GameImage image, int block, std::uint32_t k) {
-    return CarRecord{image.sub(car_record_offset(block, k), kCarRecordSize)};
+CarRecord car_record(const ImageLayout& layout, int block, std::uint32_t k) {
+    return CarRecord{layout.image.sub(car_record_offset(layout, block, k), kCarRecordSize)};
 }
 
-std::optional<CarRecord> player_car(GameImage image, int block) {
-    const std::int32_t ref = image.i32(block_base(block) + kPlayerCarRefOffset);
+std::optional<CarRecord> player_car(const ImageLayout& layout, int block) {
+    const std::int32_t ref = layout.image.i32(layout.block_base(block) + kPlayerCarRefOffset);
     if (ref <= 0) return std::nullopt;
     const std::uint32_t from_first = static_cast<std::uint32_t>(ref) - 4;
     if (static_cast<std::uint32_t>(ref) < 4 || from_first % kCarRecordSize != 0) return std::nullopt;
     const std::uint32_t k = from_first / kCarRecordSize;
     if (k >= kCarCount) return std::nullopt;
-    return car_record(image, block, k);
+    return car_record(layout, block, k);
 }
 
-std::uint32_t aids_enabled(GameImage image, int block) {
-    return image.u16(block_base(block) + kAidsEnabledOffset);
+std::uint32_t aids_enabled(const ImageLayout& layout, int block) {
+    return layout.image.u16(layout.block_base(block) + kAidsEnabledOffset);
 }
 
 namespace {
 
-std::optional<CarRecord> first_marked_car(GameImage image, int block) {
+std::optional<CarRecord> first_marked_car(const ImageLayout& layout, int block) {
     for (std::uint32_t k = 0; k < kCarCount; ++k) {
-        CarRecord car = car_record(image, block, k);
+        CarRecord car = car_record(layout, block, k);
         if (car_id_byte(car) & kPlayerMarks) return car;
     }
     return std::nullopt;
@@ -36,14 +32,14 @@ std::optional<CarRecord> first_marked_car(GameImage image, int block) {
 
 }  // namespace
 
-PlayerCars resolve_player_cars(GameImage image) {
+PlayerCars resolve_player_cars(const ImageLayout& layout) {
     PlayerCars cars;
-    cars.block1 = player_car(image, 1);
-    cars.block0 = player_car(image, 0);
-    if (!cars.block0 && session_started(image)) {
+    cars.block1 = player_car(layout, 1);
+    cars.block0 = player_car(layout, 0);
+    if (!cars.block0 && session_started(layout.image)) {
         cars.found_by_search = true;
-        if (!cars.block1) cars.block1 = first_marked_car(image, 1);
-        cars.block0 = first_marked_car(image, 0);
+        if (!cars.block1) cars.block1 = first_marked_car(layout, 1);
+        cars.block0 = first_marked_car(layout, 0);
     }
     return cars;
 }

@@ -9,7 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "image/game_image.hpp"
+#include "image/facts.hpp"
+#include "image/image_layout.hpp"
 
 namespace pitwise {
 
@@ -25,11 +26,6 @@ struct CarRecord {
     ByteView bytes;
 };
 
-struct LapTimes {
-    std::uint32_t split1;
-    std::uint32_t split2;
-    std::uint32_t lap;
-};
 
 namespace car_offsets {
 inline constexpr std::size_t kLapTimesA = 32;
@@ -88,21 +84,23 @@ inline std::uint32_t race_position_x2(const CarRecord& car) {
     return car.bytes.u8(car_offsets::kRacePositionX2);
 }
 
-// Offset of record 0 of block n under the selected table.
-std::uint32_t block_cars(int block);
-
-// Offset of record k (0..21) of block n.
-inline std::uint32_t car_record_offset(int block, std::uint32_t k) {
-    return block_cars(block) + kCarRecordSize * k;
+// Offset of record 0 of block n.
+inline std::uint32_t block_cars(const ImageLayout& layout, int block) {
+    return layout.block_base(block) + kCarsOffset;
 }
 
-CarRecord car_record(GameImage image, int block, std::uint32_t k);
+// Offset of record k (0..21) of block n.
+inline std::uint32_t car_record_offset(const ImageLayout& layout, int block, std::uint32_t k) {
+    return block_cars(layout, block) + kCarRecordSize * k;
+}
+
+CarRecord car_record(const ImageLayout& layout, int block, std::uint32_t k);
 
 // The record designated by block n's player_car_ref, or none. A reference
 // that is not 4 + 932 * k for a k of 0..21 designates none.
-std::optional<CarRecord> player_car(GameImage image, int block);
+std::optional<CarRecord> player_car(const ImageLayout& layout, int block);
 
-std::uint32_t aids_enabled(GameImage image, int block);
+std::uint32_t aids_enabled(const ImageLayout& layout, int block);
 
 struct PlayerCars {
     std::optional<CarRecord> block0;
@@ -113,7 +111,7 @@ struct PlayerCars {
 // The player's record in each block. When block 0 designates none and the
 // session has started, the blocks with no designated car are searched for
 // the first record that carries a player mark.
-PlayerCars resolve_player_cars(GameImage image);
+PlayerCars resolve_player_cars(const ImageLayout& layout);
 
 // Index 0..21 of the first entry of a 22-entry order array equal to the
 // whole car_id byte, or -1.

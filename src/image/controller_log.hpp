@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "container/loaded_file.hpp"
+#include "image/image_layout.hpp"
 
 namespace pitwise {
 
@@ -23,19 +23,17 @@ struct ControllerLog {
     bool header_inside = true;       // hotlap header words lie inside the image
 };
 
-// Where the log lies, chosen by comparing the version with 100 (not through
-// the selected offset table). Reads the hotlap header words only when they
-// lie inside the image; checks nothing else.
-ControllerLog locate_controller_log(const LoadedFile& file);
+// Where the log lies under the layout's offset table. Reads the hotlap
+// header words only when they lie inside the image; checks nothing else.
+ControllerLog locate_controller_log(const ImageLayout& layout);
 
-// Returns when every sample lies inside the image; otherwise ends the run
-// through internal_error(1).
-void check_controller_log_bounds(const LoadedFile& file, const ControllerLog& log);
+// True when the header words and every sample lie inside the image. A log
+// that does not fit ends the report (an internal error of the tool).
+bool controller_log_fits(const ImageLayout& layout, const ControllerLog& log);
 
-inline ControllerSample controller_sample(const LoadedFile& file, const ControllerLog& log,
-                                          std::uint32_t k) {
+inline ControllerSample controller_sample(const ImageLayout& layout, const ControllerLog& log, std::uint32_t k) {
     const std::uint64_t offset = log.first_sample + std::uint64_t{kControllerSampleSize} * k;
-    return ControllerSample{file.image_view().u8(static_cast<std::size_t>(offset + 1))};
+    return ControllerSample{layout.image.u8(static_cast<std::size_t>(offset + 1))};
 }
 
 }  // namespace pitwise

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "container/byte_view.hpp"
+#include "base/byte_view.hpp"
 
 namespace pitwise {
 

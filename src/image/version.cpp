@@ -3,44 +3,20 @@
 #include "image/car_block.hpp"
 
 namespace pitwise {
-namespace {
 
-const VersionOffsets* g_selected = &kOffsets113;
-
-}  // namespace
-
-GameVersion forced_version = 0;
-
-const VersionOffsets& selected_offsets() { return *g_selected; }
-
-int detect_version(LoadedFile& file, GameVersion forced) {
-    if (forced != 0) {
-        file.version = forced;
-        return 1;
-    }
-    if (!file.is_hotlap) {
-        file.version = file.image_length == kSavedGameLength100 ? 100 : 113;
-        return 1;
-    }
-    // A 1.00 hotlap image ends right after its controller samples, which
-    // take log_end - log_begin bytes from 276492 on. Both differences wrap.
-    const GameImage image = file.image_view();
-    const std::uint32_t log_begin = image.u32(kLogHead100);
-    const std::uint32_t log_end = image.u32(kLogHead100 + 4);
+GameVersion detect_release(GameImage image, bool is_hotlap, GameVersion forced) {
+    if (forced != 0) return forced;
+    const auto length = static_cast<std::uint32_t>(image.size());
+    if (!is_hotlap) return length == static_cast<std::uint32_t>(kSavedGameLength100) ? 100 : 113;
+    const std::uint32_t log_begin = image.u32(kOffsets100.hotlap_log);
+    const std::uint32_t log_end = image.u32(kOffsets100.hotlap_log + 4);
     const std::uint32_t samples = log_end - log_begin;
-    const std::uint32_t tail = static_cast<std::uint32_t>(file.image_length) - kLogSamples100;
-    file.version = samples == tail ? 100 : 113;
-    return 1;
+    const std::uint32_t tail = length - hotlap_log_samples(kOffsets100);
+    return samples == tail ? 100 : 113;
 }
-
-void select_offsets(GameVersion version) {
-    g_selected = version == 100 ? &kOffsets100 : &kOffsets113;
-}
-
-std::uint32_t block_base(int block) { return selected_offsets().car_block[block == 0 ? 0 : 1]; }
 
 std::int32_t min_length_for_release(GameVersion version) {
-    const VersionOffsets& table = version == 100 ? kOffsets100 : kOffsets113;
+    const VersionOffsets& table = offsets_for(version);
     return static_cast<std::int32_t>(table.car_block[1] + kCarsOffset + kCarCount * kCarRecordSize);
 }
 

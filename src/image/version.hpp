@@ -3,48 +3,49 @@
 
 #include <cstdint>
 
-#include "container/loaded_file.hpp"
 #include "image/game_image.hpp"
 
 namespace pitwise {
 
-// Three image offsets per release: car block 0, car block 1, and the hotlap
-// controller-log area.
+// The release in hundredths (100, 113, or any nonzero value given with -z).
+using GameVersion = std::int32_t;
+
+// Image offsets that differ between the releases: the two car blocks and the
+// hotlap controller log (its two header words, then its samples), and where a
+// saved game's fixed run of log samples starts.
 struct VersionOffsets {
     std::uint32_t car_block[2];
     std::uint32_t hotlap_log;
+    std::uint32_t saved_game_log;
 };
 
-inline constexpr VersionOffsets kOffsets100 = {{85900, 228648}, 276484};
-inline constexpr VersionOffsets kOffsets113 = {{85900, 228824}, 276836};
+inline constexpr VersionOffsets kOffsets100 = {{85900, 228648}, 276484, 324320};
+inline constexpr VersionOffsets kOffsets113 = {{85900, 228824}, 276836, 324848};
 
-// Where the 1.00 hotlap controller log starts: its two header words, then samples.
-inline constexpr std::uint32_t kLogHead100 = 276484;
-inline constexpr std::uint32_t kLogSamples100 = 276492;
-// A 1.00 saved-game image has exactly this length.
+// 100 has the 1.00 table, every other version the 1.13 table.
+constexpr const VersionOffsets& offsets_for(GameVersion version) {
+    return version == 100 ? kOffsets100 : kOffsets113;
+}
+
+// Where a hotlap log's samples start: after its two u32 header words.
+constexpr std::uint32_t hotlap_log_samples(const VersionOffsets& offsets) { return offsets.hotlap_log + 8; }
+
+// A 1.00 saved-game image has exactly this length: its 560 log samples end it.
 inline constexpr std::int32_t kSavedGameLength100 = 328240;
 
-// The release given with -z; 0 means: detect it from each file.
-extern GameVersion forced_version;
+// The release of an image: the forced one when given (not 0); a saved game
+// is 1.00 when its image has the 1.00 length; a hotlap is 1.00 when its
+// image ends right after the samples its 1.00 log header counts (both
+// differences wrap). The caller has made sure a hotlap's image holds the
+// 1.00 log header when no release is forced.
+GameVersion detect_release(GameImage image, bool is_hotlap, GameVersion forced);
 
-// The table in force for the file being reported (1.13 until the first selection).
-const VersionOffsets& selected_offsets();
-
-// Decides the release of `file` (its image, length and is_hotlap filled in)
-// and stores it in file.version. Always succeeds and returns 1.
-int detect_version(LoadedFile& file, GameVersion forced);
-
-// 100 selects the 1.00 table, every other version the 1.13 table.
-void select_offsets(GameVersion version);
-
-// Offset of car block n (0 or 1) under the selected table.
-std::uint32_t block_base(int block);
-
-// The shortest image the report can read, at each stage of the loader:
-// enough for the hotlap flag; and, once the release is settled, enough for
-// release detection of a hotlap or for the two car arrays.
-inline constexpr std::int32_t kMinLengthForFlag = 82361;
-inline constexpr std::int32_t kMinLengthForDetectedHotlap = 276492;
+// The shortest image the report can read, at each stage: enough for the
+// hotlap flag; enough for release detection of a hotlap; and, once the
+// release is settled, enough for the two car arrays.
+inline constexpr std::int32_t kMinLengthForFlag = static_cast<std::int32_t>(offsets::kHotlapFlag + 1);
+inline constexpr std::int32_t kMinLengthForDetectedHotlap =
+    static_cast<std::int32_t>(hotlap_log_samples(kOffsets100));
 std::int32_t min_length_for_release(GameVersion version);
 
 }  // namespace pitwise

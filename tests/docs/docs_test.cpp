@@ -191,7 +191,7 @@ std::optional<std::vector<std::string>> region(const std::string& text, std::str
 }
 
 fs::path readme_path() { return source_dir() / "README.md"; }
-fs::path man_page_path() { return source_dir() / "doc" / "pitwise.1"; }
+fs::path man_page_path() { return source_dir() / "doc" / "pitwise.1.in"; }
 
 std::vector<std::string> readme_messages() {
     const auto lines = region(read_text(readme_path()), "messages: begin", "messages: end");
@@ -290,11 +290,19 @@ TEST(DocsMessages, ManPageListsOnlyMessagesTheToolPrints) {
     }
 }
 
-// Every text of the loader made of words (a failure or a warning; single
-// tokens such as the fopen mode are not messages) must be explained.
+// Every text with which a file is refused, made of words (a failure or a
+// warning; single tokens such as the fopen mode are not messages), must be
+// explained: the container's, the length checks' and the driver's.
 TEST(DocsMessages, ReadmeListsEveryLoaderMessage) {
-    std::set<std::string> loader =
-        literal_lines(string_literals(read_text(source_dir() / "src" / "container" / "loader.cpp")));
+    std::set<std::string> loader;
+    for (const char* source : {"container/container.cpp", "image/file_facts.cpp", "cli/driver.cpp", "report/text_report.cpp"}) {
+        for (const std::string& line : literal_lines(string_literals(read_text(source_dir() / "src" / source)))) {
+            if (line.find("could not") != std::string::npos || line.find("truncated") != std::string::npos ||
+                line.find("not a gp3") != std::string::npos || line.find("Warning") != std::string::npos) {
+                loader.insert(line);
+            }
+        }
+    }
     std::erase_if(loader, [](const std::string& text) { return text.find(' ') == std::string::npos; });
     ASSERT_FALSE(loader.empty());
     const std::vector<std::string> listed = readme_messages();

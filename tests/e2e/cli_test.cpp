@@ -85,7 +85,8 @@ TEST(Cli, IgnoredOptionsChangeNothing) {
 }
 
 // -z acts on every file wherever it stands, and the last one counts. A 1.13
-// saved game shows the release it is read as in its first report line.
+// saved game shows the release it is read as in its first report line. How
+// the number after -z is read is the option scan's (unit tests).
 TEST(Cli, ForcedVersionActsOnEveryFileWhereverItStands) {
     const Bytes game = make_file(kKindChampionship, realistic_saved_game(Release::v113).bytes());
     auto run_two = [&](const std::vector<std::string>& arguments) {
@@ -108,12 +109,8 @@ TEST(Cli, ForcedVersionActsOnEveryFileWhereverItStands) {
         {{"-z113", "a.gp3", "b.gp3", "-z100"}, as_100},
         {{"-z100", "a.gp3", "-z113", "b.gp3"}, as_113},
         {{"-z100", "a.gp3", "b.gp3", "-z"}, detected},
-        {{"-zabc", "a.gp3", "b.gp3"}, detected},
         {{"a.gp3", "-z0", "b.gp3"}, detected},
         {{"a.gp3", "-v100", "b.gp3"}, detected},
-        {{"-z+100", "a.gp3", "b.gp3"}, as_100},
-        {{"-z 100", "a.gp3", "b.gp3"}, as_100},
-        {{"-z100x", "a.gp3", "b.gp3"}, as_100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -202,6 +199,45 @@ TEST(Cli, LongPathIsKeptWhole) {
                            "*** could not unpack file '" + corrupt + "': corrupt compressed data\n");
     EXPECT_EQ(run.status, 0);
 }
+
+#if !defined(_WIN32)
+// Runs the tool through bash with standard output sent where `redirect`
+// says; `$@` holds the tool and its arguments.
+ToolRun run_redirected(const std::string& script, const std::vector<NamedFile>& files,
+                       const std::vector<std::string>& arguments) {
+    ScratchDir dir;
+    for (const NamedFile& f : files) write_file(dir.file(f.name), f.bytes);
+    std::vector<std::string> bash_arguments = {"-c", script, "bash", PITWISE_BINARY};
+    bash_arguments.insert(bash_arguments.end(), arguments.begin(), arguments.end());
+    return run_tool("/bin/bash", bash_arguments, dir.path());
+}
+
+// A write to standard output that fails is no success: the tool stops at
+// once, says why on standard error and exits with status 1, in every mode.
+TEST(Cli, FailedWriteToStandardOutputStopsTheRun) {
+    const Bytes good = make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes());
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"f.gp3"}, {"--json", "f.gp3"}, {"--csv", "f.gp3"}, {"-h"}, {"--version"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const ToolRun run = run_redirected("\"$@\" > /dev/full", {{"f.gp3", good}}, arguments);
+        EXPECT_EQ(run.err, "pitwise: cannot write the report: No space left on device\n");
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+// A reader that closes the pipe early (pitwise *.gp3 | head) ends the run
+// with that one line and status 1, not with a signal.
+TEST(Cli, ClosedPipeEndsTheRunWithOneLine) {
+    const Bytes good = make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes());
+    // Far more text than a pipe holds, so that writes go on after head has gone.
+    const std::vector<std::string> names(400, "f.gp3");
+    const ToolRun run = run_redirected(
+        "\"$@\" 2>err.txt | head -n 1 >/dev/null; status=${PIPESTATUS[0]}; cat err.txt; exit $status",
+        {{"f.gp3", good}}, names);
+    EXPECT_EQ(run.out, "pitwise: cannot write the report: Broken pipe\n");
+    EXPECT_EQ(run.status, 1);
+}
+#endif
 
 }  // namespace
 }  // namespace pitwise::testing

@@ -23,6 +23,10 @@ GameVersion version_of(Release release) { return release == Release::v100 ? 100 
 
 GameImage view(const ImageBuilder& b) { return GameImage(b.bytes().data(), b.bytes().size()); }
 
+ImageLayout layout_of(const ImageBuilder& b, Release release) {
+    return make_layout(view(b), false, version_of(release), false);
+}
+
 // Which record of `block` a result designates, by where its bytes lie; -1 for none.
 int record_index(ImageBuilder& b, int block, const std::optional<CarRecord>& car) {
     if (!car) return -1;
@@ -35,23 +39,25 @@ int record_index(ImageBuilder& b, int block, const std::optional<CarRecord>& car
 }
 
 TEST(CarBlock, RecordArraysMoveWithTheRelease) {
-    select_offsets(100);
-    EXPECT_EQ(block_cars(0), 96632u);
-    EXPECT_EQ(block_cars(1), 239380u);
-    EXPECT_EQ(car_record_offset(1, 21) + 932, 259884u);
-    select_offsets(113);
-    EXPECT_EQ(block_cars(0), 96632u);
-    EXPECT_EQ(block_cars(1), 239556u);
-    EXPECT_EQ(car_record_offset(1, 21) + 932, 260060u);
+    const ImageLayout v100 = make_layout(GameImage(), false, 100, false);
+    EXPECT_EQ(block_cars(v100, 0), 96632u);
+    EXPECT_EQ(block_cars(v100, 1), 239380u);
+    EXPECT_EQ(car_record_offset(v100, 1, 21) + 932, 259884u);
+    // Every release but 100 has the 1.13 layout.
+    for (const GameVersion version : {113, 112, -5}) {
+        const ImageLayout layout = make_layout(GameImage(), false, version, true);
+        EXPECT_EQ(block_cars(layout, 0), 96632u);
+        EXPECT_EQ(block_cars(layout, 1), 239556u);
+        EXPECT_EQ(car_record_offset(layout, 1, 21) + 932, 260060u);
+    }
 }
 
 TEST(CarBlock, AidsEnabledWordOfEachBlock) {
     for (const Release release : {Release::v100, Release::v113}) {
         ImageBuilder b(release, kBothCarArrays113);
         b.aids_enabled(0, 0x1234).aids_enabled(1, 0x5678);
-        select_offsets(version_of(release));
-        EXPECT_EQ(aids_enabled(view(b), 0), 0x1234u);
-        EXPECT_EQ(aids_enabled(view(b), 1), 0x5678u);
+        EXPECT_EQ(aids_enabled(layout_of(b, release), 0), 0x1234u);
+        EXPECT_EQ(aids_enabled(layout_of(b, release), 1), 0x5678u);
     }
 }
 
@@ -72,8 +78,7 @@ TEST(PlayerCar, ReferenceDesignatesRecordOrNone) {
                                                   << block << " ref " << c.ref);
                 ImageBuilder b(release, kBothCarArrays113);
                 b.player_car_ref(block, c.ref);
-                select_offsets(version_of(release));
-                EXPECT_EQ(record_index(b, block, player_car(view(b), block)), c.record);
+                EXPECT_EQ(record_index(b, block, player_car(layout_of(b, release), block)), c.record);
             }
         }
     }
@@ -148,8 +153,7 @@ TEST(ResolvePlayerCars, SearchTable) {
             ImageBuilder b(release, kBothCarArrays113);
             b.session_started(0x80);  // any nonzero byte
             c.set(b);
-            select_offsets(version_of(release));
-            const PlayerCars cars = resolve_player_cars(view(b));
+            const PlayerCars cars = resolve_player_cars(layout_of(b, release));
             EXPECT_EQ(record_index(b, 0, cars.block0), c.block0);
             EXPECT_EQ(record_index(b, 1, cars.block1), c.block1);
             EXPECT_EQ(cars.found_by_search, c.found_by_search);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/driver.hpp"
+#include "cli/options.hpp"
 
 namespace pitwise {
 namespace {
@@ -85,6 +85,40 @@ TEST(CliOptions, ScanSetsUsageAndForcedVersion) {
         const Options options = scan_options(c.arguments);
         EXPECT_EQ(options.usage, c.usage);
         EXPECT_EQ(options.forced_version, c.forced_version);
+    }
+}
+
+// The long options; the last of --json and --csv counts, and unknown long
+// options are ignored like unknown short ones.
+TEST(CliOptions, LongOptions) {
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        OutputMode mode;
+        bool utf8;
+        bool help;
+        bool version;
+    } cases[] = {
+        {"none", {"a.gp3"}, OutputMode::text, false, false, false},
+        {"--json", {"--json", "a.gp3"}, OutputMode::json, false, false, false},
+        {"--csv after the file", {"a.gp3", "--csv"}, OutputMode::csv, false, false, false},
+        {"--json then --csv", {"--json", "a.gp3", "--csv"}, OutputMode::csv, false, false, false},
+        {"--csv then --json", {"--csv", "--json", "a.gp3"}, OutputMode::json, false, false, false},
+        {"--utf8", {"--utf8", "a.gp3"}, OutputMode::text, true, false, false},
+        {"--help", {"--help"}, OutputMode::text, false, true, false},
+        {"--version", {"a.gp3", "--version"}, OutputMode::text, false, false, true},
+        {"unknown long option", {"--jsonl", "--utf-8", "--", "a.gp3"}, OutputMode::text, false, false, false},
+        {"a long option is matched whole", {"--JSON", "--json=1"}, OutputMode::text, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Options options = scan_options(c.arguments);
+        EXPECT_EQ(options.mode, c.mode);
+        EXPECT_EQ(options.utf8, c.utf8);
+        EXPECT_EQ(options.help, c.help);
+        EXPECT_EQ(options.version, c.version);
+        EXPECT_FALSE(options.usage);
+        EXPECT_EQ(options.forced_version, 0);
     }
 }
 

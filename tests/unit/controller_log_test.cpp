@@ -1,12 +1,9 @@
 // Where the controller log lies for each file kind and release, how many
-// samples it holds, and the rule that stops the run when they pass the image.
+// samples it holds, and the rule that ends the report when they pass the image.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-#include "cli/output.hpp"
 #include "image/controller_log.hpp"
 #include "image/version.hpp"
 #include "support/gp3_builder.hpp"
@@ -18,13 +15,8 @@ using testing::Bytes;
 using testing::ImageBuilder;
 using testing::Release;
 
-LoadedFile loaded(const Bytes& image, bool hotlap, GameVersion version) {
-    LoadedFile file;
-    file.image = image.data();
-    file.image_length = static_cast<std::int32_t>(image.size());
-    file.is_hotlap = hotlap ? 1 : 0;
-    file.version = version;
-    return file;
+ImageLayout loaded(const Bytes& image, bool hotlap, GameVersion version) {
+    return make_layout(ByteView(image.data(), image.size()), hotlap, version, version != 113 && version != 100);
 }
 
 ImageBuilder hotlap_image(Release release, std::size_t length, std::uint32_t log_begin, std::uint32_t log_end) {
@@ -67,8 +59,6 @@ TEST(ControllerLog, LocatesTheLogByFileKindAndRelease) {
     };
     for (const LocateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        // The position follows the file's version, not the offset table in force.
-        select_offsets(c.version == 100 ? 113 : 100);
         const ControllerLog log = locate_controller_log(loaded(c.image.bytes(), c.hotlap, c.version));
         EXPECT_EQ(log.first_sample, c.first_sample);
         EXPECT_EQ(log.count, c.count);
@@ -92,32 +82,14 @@ TEST(ControllerLog, HeaderWordsPastTheImageAreNotRead) {
     }
 }
 
-// The bounds rule, run in a child process: exit status 0 when the check
-// returns, 1 with the internal-error message (sent to standard error here, so
-// that the death test can see it) when it stops the run.
+// The bounds rule: the log fits when its header words and every sample lie
+// inside the image.
 void expect_bounds(const Bytes& image, bool hotlap, GameVersion version, bool passes) {
-    const LoadedFile file = loaded(image, hotlap, version);
-    const ControllerLog log = locate_controller_log(file);
-    if (passes) {
-        EXPECT_EXIT(
-            {
-                set_report_stream(stderr);
-                check_controller_log_bounds(file, log);
-                std::exit(0);
-            },
-            ::testing::ExitedWithCode(0), "^$");
-    } else {
-        EXPECT_EXIT(
-            {
-                set_report_stream(stderr);
-                check_controller_log_bounds(file, log);
-                std::exit(0);
-            },
-            ::testing::ExitedWithCode(1), "\\*\\*\\* Internal error! Error code 1\n");
-    }
+    const ImageLayout layout = loaded(image, hotlap, version);
+    EXPECT_EQ(controller_log_fits(layout, locate_controller_log(layout)), passes);
 }
 
-TEST(ControllerLogDeathTest, SamplesMustEndInsideTheImage) {
+TEST(ControllerLog, SamplesMustEndInsideTheImage) {
     struct Case {
         const char* name;
         Bytes image;

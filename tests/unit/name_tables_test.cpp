@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "report/name_tables.hpp"
+#include "image/name_tables.hpp"
 
 namespace pitwise {
 namespace {
@@ -15,12 +15,12 @@ TEST(TrackName, AllSixteenAndTheFallback) {
         "Melbourne",   "Interlagos", "Buenos Aires", "Imola",      "Barcelona",  "Monte Carlo",
         "Montreal",    "Magny-Cours", "Silverstone", "A1-Ring",   "Hockenheim", "Hungaroring",
         "Spa-Francorchamps", "Monza", "N\xFCrburgring", "Suzuka"};
-    for (std::int32_t i = 0; i < 16; ++i) EXPECT_STREQ(track_name(i), expected[i]) << i;
-    for (const std::int32_t i : {16, 17, -1, INT32_MIN, INT32_MAX}) EXPECT_STREQ(track_name(i), "???") << i;
+    for (std::int32_t i = 0; i < 16; ++i) EXPECT_EQ(track_name(i), expected[i]) << i;
+    for (const std::int32_t i : {16, 17, -1, INT32_MIN, INT32_MAX}) EXPECT_EQ(track_name(i), "???") << i;
 }
 
 TEST(TrackName, NurburgringHoldsTheSingleByteFC) {
-    const std::string name = track_name(14);
+    const std::string name(track_name(14));
     ASSERT_EQ(name.size(), 11u);
     EXPECT_EQ(static_cast<unsigned char>(name[1]), 0xFC);
 }
@@ -28,8 +28,8 @@ TEST(TrackName, NurburgringHoldsTheSingleByteFC) {
 TEST(RaceTypeName, AllFiveAndTheFallback) {
     const char* const expected[5] = {"Quickrace", "Practise", "Non-Championship", "Championship Season",
                                      "Network Race"};
-    for (std::int32_t i = 0; i < 5; ++i) EXPECT_STREQ(race_type_name(i), expected[i]) << i;
-    for (const std::int32_t i : {5, -1, INT32_MIN}) EXPECT_STREQ(race_type_name(i), "???") << i;
+    for (std::int32_t i = 0; i < 5; ++i) EXPECT_EQ(race_type_name(i), expected[i]) << i;
+    for (const std::int32_t i : {5, -1, INT32_MIN}) EXPECT_EQ(race_type_name(i), "???") << i;
 }
 
 TEST(SessionName, EveryKeyAndUnknown) {
@@ -43,13 +43,13 @@ TEST(SessionName, EveryKeyAndUnknown) {
         {0x80, "Race"},               {0xFF, "Unknown"},        {0x04, "Unknown"},
         {0x41, "Unknown"},            {0x81, "Unknown"},        {0xFE, "Unknown"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(session_name(c.mode), c.name) << c.mode;
+    for (const Case& c : cases) EXPECT_EQ(session_name(c.mode), c.name) << c.mode;
 }
 
 TEST(LevelName, AllFiveAndTheFallback) {
     const char* const expected[5] = {"Rookie", "Amateur", "Semi-Pro", "Pro", "Ace"};
-    for (std::uint32_t i = 0; i < 5; ++i) EXPECT_STREQ(level_name(i), expected[i]) << i;
-    for (const std::uint32_t i : {5u, 0xFFFFu}) EXPECT_STREQ(level_name(i), "Unknown") << i;
+    for (std::uint32_t i = 0; i < 5; ++i) EXPECT_EQ(level_name(i), expected[i]) << i;
+    for (const std::uint32_t i : {5u, 0xFFFFu}) EXPECT_EQ(level_name(i), "Unknown") << i;
 }
 
 TEST(LevelVariantChar, LowTwoBitsPickTheMark) {
@@ -62,16 +62,16 @@ TEST(LevelVariantChar, LowTwoBitsPickTheMark) {
 }
 
 TEST(OtherTables, LastEntryAndFallback) {
-    EXPECT_STREQ(aid_name(0), "Auto Brake");
-    EXPECT_STREQ(aid_name(7), "Steering Help");
-    EXPECT_STREQ(aid_name(8), "???");
-    EXPECT_STREQ(aid_name(-1), "???");
-    EXPECT_STREQ(tyre_name(0), "Soft Drys");
-    EXPECT_STREQ(tyre_name(5), "Monsoon");
-    EXPECT_STREQ(tyre_name(6), "???");
-    EXPECT_STREQ(lmh_name(0), "Low");
-    EXPECT_STREQ(lmh_name(2), "High");
-    EXPECT_STREQ(lmh_name(3), "???");
+    EXPECT_EQ(aid_name(0), "Auto Brake");
+    EXPECT_EQ(aid_name(7), "Steering Help");
+    EXPECT_EQ(aid_name(8), "???");
+    EXPECT_EQ(aid_name(-1), "???");
+    EXPECT_EQ(tyre_name(0), "Soft Drys");
+    EXPECT_EQ(tyre_name(5), "Monsoon");
+    EXPECT_EQ(tyre_name(6), "???");
+    EXPECT_EQ(lmh_name(0), "Low");
+    EXPECT_EQ(lmh_name(2), "High");
+    EXPECT_EQ(lmh_name(3), "???");
 }
 
 }  // namespace

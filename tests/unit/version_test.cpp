@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "container/loaded_file.hpp"
 #include "image/game_image.hpp"
+#include "image/image_layout.hpp"
 #include "image/version.hpp"
 #include "support/gp3_builder.hpp"
 
@@ -17,12 +17,8 @@ using testing::Release;
 
 // The loader's order: the flag is read from the image, then the release is decided.
 GameVersion detected(const ImageBuilder& b, GameVersion forced) {
-    LoadedFile file;
-    file.image = b.bytes().data();
-    file.image_length = static_cast<std::int32_t>(b.bytes().size());
-    file.is_hotlap = hotlap_flag(file.image_view());
-    EXPECT_EQ(detect_version(file, forced), 1);
-    return file.version;
+    const GameImage image(b.bytes().data(), b.bytes().size());
+    return detect_release(image, hotlap_flag(image) != 0, forced);
 }
 
 ImageBuilder saved_game(std::size_t length) {
@@ -71,7 +67,7 @@ TEST(DetectVersion, CasesTable) {
     }
 }
 
-TEST(SelectOffsets, OnlyHundredSelectsTheOldTable) {
+TEST(OffsetsFor, OnlyHundredHasTheOldTable) {
     struct Case {
         GameVersion version;
         std::uint32_t block1;
@@ -81,12 +77,12 @@ TEST(SelectOffsets, OnlyHundredSelectsTheOldTable) {
                           {110, 228824, 276836}, {-100, 228824, 276836}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        select_offsets(c.version);
-        EXPECT_EQ(block_base(0), 85900u);
-        EXPECT_EQ(block_base(1), c.block1);
-        EXPECT_EQ(selected_offsets().car_block[0], 85900u);
-        EXPECT_EQ(selected_offsets().car_block[1], c.block1);
-        EXPECT_EQ(selected_offsets().hotlap_log, c.hotlap_log);
+        const ImageLayout layout = make_layout(GameImage(), false, c.version, c.version != 100);
+        EXPECT_EQ(layout.block_base(0), 85900u);
+        EXPECT_EQ(layout.block_base(1), c.block1);
+        EXPECT_EQ(offsets_for(c.version).car_block[0], 85900u);
+        EXPECT_EQ(offsets_for(c.version).car_block[1], c.block1);
+        EXPECT_EQ(offsets_for(c.version).hotlap_log, c.hotlap_log);
     }
 }
 

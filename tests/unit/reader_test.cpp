@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/output.hpp"
-#include "container/loader.hpp"
 #include "image/version.hpp"
+#include "pitwise/pitwise.hpp"
 #include "support/gp3_builder.hpp"
 #include "support/packed_stream.hpp"
 #include "support/run_tool.hpp"
@@ -30,52 +29,42 @@ constexpr std::uint8_t kPacked = testing::kPacked;
 constexpr std::uint8_t kKindHotlap = testing::kKindHotlap;
 constexpr std::int64_t k64MiB = 64 * 1024 * 1024;
 
-// What one call of the loader left behind: its result, its error text and
-// everything it printed.
+// What reading one file gave: whether it was reported, its refusal text,
+// and the text printed for it before any refusal line.
 struct Loaded {
     int result;
     std::string error_text;
     std::string printed;
 };
 
-// A file to print into, in a scratch folder of its own (the Windows C
-// runtime puts tmpfile() in the drive root, where a user may not write).
-struct Sink {
-    ScratchDir dir;
-    std::FILE* stream = std::fopen(dir.file("printed").c_str(), "w+b");
-};
-
-// Sends the report stream to a scratch file for the length of one call
-// and reads back what was printed.
-template <typename Call>
-Loaded capture(Call call) {
-    Sink scratch;
-    std::FILE* sink = scratch.stream;
-    if (sink == nullptr) throw std::runtime_error("cannot open a scratch file");
-    set_report_stream(sink);
-    Loaded loaded;
-    loaded.error_text = "left over from the previous file";
-    loaded.result = call(&loaded.error_text);
-    set_report_stream(nullptr);
-    std::fflush(sink);
-    std::rewind(sink);
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, sink)) > 0;) loaded.printed.append(chunk, n);
-    std::fclose(sink);
+Loaded loaded_of(const FileFacts& facts) {
+    StringSink sink;
+    write_text_report(facts, sink, TextOptions{});
+    Loaded loaded{facts.status == FileStatus::reported ? 1 : 0, facts.refusal, sink.take()};
+    if (facts.status == FileStatus::refused) {
+        const std::string line = "*** " + facts.refusal + "\n";
+        EXPECT_GE(loaded.printed.size(), line.size());
+        EXPECT_EQ(loaded.printed.substr(loaded.printed.size() - line.size()), line);
+        loaded.printed.resize(loaded.printed.size() - line.size());
+    }
     return loaded;
 }
 
-Loaded load(const Bytes& file, const std::string& path = "f.gp3") {
-    return capture([&](std::string* error_text) {
-        return load_data_bytes(path.c_str(), ByteView(file.data(), file.size()), error_text);
-    });
+Loaded load(const Bytes& file, const std::string& path = "f.gp3", GameVersion forced = 0) {
+    RunContext context;
+    return loaded_of(read_facts(ByteView(file.data(), file.size()), path, ReadOptions{forced}, context));
 }
 
-// Sets the version forced with -z for one test and puts back "detect".
-struct ForcedVersion {
-    explicit ForcedVersion(GameVersion v) { forced_version = v; }
-    ~ForcedVersion() { forced_version = 0; }
-};
+// The same file written to disk and read through a stream.
+Loaded load_from_disk(const Bytes& file, RunContext& context) {
+    ScratchDir dir;
+    testing::write_file(dir.file("f.gp3"), file);
+    std::FILE* stream = std::fopen(dir.file("f.gp3").c_str(), "rb");
+    if (stream == nullptr) throw std::runtime_error("cannot open the scratch file");
+    const FileFacts facts = read_facts_from_stream(stream, "f.gp3", ReadOptions{}, context);
+    std::fclose(stream);
+    return loaded_of(facts);
+}
 
 Bytes first_bytes(Bytes bytes, std::size_t n) {
     bytes.resize(n);
@@ -194,10 +183,9 @@ TEST(Loader, RejectsImagesTooShortForTheReport) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.length << " bytes, hotlap " << c.hotlap << ", -z" << c.forced
                                           << ", packed " << c.packed);
-        const ForcedVersion forced(c.forced);
         ImageBuilder image(Release::v113, c.length);
         image.hotlap_flag(c.hotlap ? 1 : 0);
-        const Loaded loaded = load(make_file(kKindHotlap, image.bytes(), c.packed));
+        const Loaded loaded = load(make_file(kKindHotlap, image.bytes(), c.packed), "f.gp3", c.forced);
         if (c.needed == 0) {
             EXPECT_EQ(loaded.result, 1);
             EXPECT_EQ(loaded.error_text, "");
@@ -267,37 +255,12 @@ TEST(Loader, StaleErrorNumberIsNoReadError) {
     EXPECT_EQ(from_bytes.error_text, "");
     EXPECT_EQ(from_bytes.printed, reference.printed);
 
-    testing::ScratchDir dir;
-    testing::write_file(dir.file("f.gp3"), file);
-    const std::string path = dir.file("f.gp3");
     errno = ENOENT;
-    const Loaded from_disk = capture([&](std::string* error_text) { return load_data_file(path.c_str(), error_text); });
+    RunContext context;
+    const Loaded from_disk = load_from_disk(file, context);
     EXPECT_EQ(from_disk.result, 1);
     EXPECT_EQ(from_disk.error_text, "");
     EXPECT_EQ(from_disk.printed, reference.printed);
-}
-
-TEST(Loader, MissingFileCannotBeOpened) {
-    testing::ScratchDir dir;
-    const std::string path = dir.file("missing.gp3");
-    const Loaded loaded = capture([&](std::string* error_text) { return load_data_file(path.c_str(), error_text); });
-    EXPECT_EQ(loaded.result, 0);
-    EXPECT_EQ(loaded.error_text, "could not open file '" + path + "': No such file or directory");
-    EXPECT_EQ(loaded.printed, "");
-}
-
-TEST(Loader, WorksWithoutErrorText) {
-    const Bytes good = make_file(kKindHotlap, testing::realistic_hotlap(Release::v113).bytes());
-    const Bytes bad = make_file_from_body(kKindHotlap | kPacked, corrupt_body());
-    Sink scratch;
-    std::FILE* sink = scratch.stream;
-    ASSERT_NE(sink, nullptr);
-    set_report_stream(sink);
-    EXPECT_EQ(load_data_bytes("f.gp3", ByteView(good.data(), good.size()), nullptr), 1);
-    EXPECT_EQ(load_data_bytes("f.gp3", ByteView(bad.data(), bad.size()), nullptr), 0);
-    EXPECT_EQ(load_data_file("/nonexistent/f.gp3", nullptr), 0);
-    set_report_stream(nullptr);
-    std::fclose(sink);
 }
 
 // A path far longer than any fixed message buffer stays whole in the text.
@@ -333,6 +296,99 @@ TEST(Loader, SizeLimitOf64MiB) {
             load(make_file_from_body(kKindHotlap, Bytes(static_cast<std::size_t>(body_length), 0)));
         EXPECT_EQ(loaded.result, body_length == k64MiB ? 1 : 0);
         EXPECT_EQ(loaded.error_text, body_length == k64MiB ? "" : "could not read file 'f.gp3': file too large");
+    }
+}
+
+// A file read from disk gives what its bytes give, with one context reused
+// from file to file in any order: a buffer left from a larger file changes
+// nothing for the next.
+TEST(Reader, StreamAndBytesAgreeWithOneContextForAllFiles) {
+    const std::vector<Bytes> files = {
+        make_file(testing::kKindChampionship, testing::realistic_saved_game(Release::v113).bytes(), true),
+        make_file(kKindHotlap, testing::realistic_hotlap(Release::v100).bytes(), true),
+        make_file(kKindHotlap, testing::realistic_hotlap(Release::v113).bytes(), false),
+        make_file_from_body(kKindHotlap | kPacked, corrupt_body()),
+        make_file(kKindHotlap, ImageBuilder(Release::v113, 90000).hotlap_flag(1).bytes(), true),
+        make_file(testing::kKindQuickRace, testing::realistic_saved_game(Release::v100).bytes(), true,
+                  Trailer::wrong),
+    };
+    RunContext shared;
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "round " << round << ", file " << i);
+            const Loaded fresh = load(files[i]);
+            const Loaded reused =
+                loaded_of(read_facts(ByteView(files[i].data(), files[i].size()), "f.gp3", ReadOptions{}, shared));
+            const Loaded from_disk = load_from_disk(files[i], shared);
+            for (const Loaded* other : {&reused, &from_disk}) {
+                EXPECT_EQ(other->result, fresh.result);
+                EXPECT_EQ(other->error_text, fresh.error_text);
+                EXPECT_EQ(other->printed, fresh.printed);
+            }
+        }
+    }
+}
+
+// When the image cannot be had (memory exhausted: here a context whose
+// limit is below the image), the file is refused with that message alone and
+// nothing of it is reported; the checksum warning still comes first.
+TEST(Reader, ImageThatCannotBeHadIsRefusedAlone) {
+    const Bytes image = testing::realistic_hotlap(Release::v113).bytes();
+    for (const Trailer trailer : {Trailer::correct, Trailer::wrong}) {
+        SCOPED_TRACE(trailer == Trailer::correct ? "correct trailer" : "wrong trailer");
+        const Bytes file = make_file(kKindHotlap, image, true, trailer);
+        RunContext small(image.size() / 2);
+        const Loaded loaded =
+            loaded_of(read_facts(ByteView(file.data(), file.size()), "f.gp3", ReadOptions{}, small));
+        EXPECT_EQ(loaded.result, 0);
+        EXPECT_EQ(loaded.error_text, "could not read file 'f.gp3': Cannot allocate memory");
+        EXPECT_EQ(loaded.printed, trailer == Trailer::wrong ? kChecksumWarning : "");
+    }
+    // A stored body needs no image buffer; a stream needs room for the file's bytes.
+    const Bytes stored = make_file(kKindHotlap, image, false);
+    RunContext small(image.size() / 2);
+    EXPECT_EQ(loaded_of(read_facts(ByteView(stored.data(), stored.size()), "f.gp3", ReadOptions{}, small)).result, 1);
+    EXPECT_EQ(load_from_disk(stored, small).error_text, "could not read file 'f.gp3': Cannot allocate memory");
+    // Room for the image is all a packed file needs from bytes in memory.
+    RunContext enough(image.size());
+    const Bytes packed = make_file(kKindHotlap, image, true);
+    EXPECT_EQ(loaded_of(read_facts(ByteView(packed.data(), packed.size()), "f.gp3", ReadOptions{}, enough)).printed,
+              load(packed).printed);
+}
+
+// What can be said from a file's size and header alone, before its body is read.
+TEST(Reader, VerdictBeforeTheBody) {
+    const Bytes good = make_file(kKindHotlap, testing::realistic_hotlap(Release::v113).bytes(), true);
+    const ByteView head(good.data(), 32);
+    const Bytes not_gp3 = make_file_from_body(kKindHotlap, {1, 2, 3}, Trailer::correct, 0);
+    const Bytes rejected_kind = make_file_from_body(13, {1, 2, 3});
+    const struct {
+        const char* name;
+        ByteView head;
+        std::uint64_t size;
+        bool decided;
+        FileStatus status;
+        std::string refusal;
+    } cases[] = {
+        {"empty", ByteView(), 0, true, FileStatus::ignored, ""},
+        {"32 bytes", head, 32, true, FileStatus::ignored, ""},
+        {"35 bytes: no room for the trailer", head, 35, true, FileStatus::ignored, ""},
+        {"not a GP3 file", ByteView(not_gp3.data(), 32), 1u << 30, true, FileStatus::refused, "not a gp3 data file"},
+        {"rejected kind", ByteView(rejected_kind.data(), 32), 100, true, FileStatus::refused,
+         "not a gp3 hotlap or saved game"},
+        {"body of 64 MiB + 1", head, k64MiB + 37, true, FileStatus::refused,
+         "could not read file 'big.gp3': file too large"},
+        {"body of 64 MiB", head, k64MiB + 36, false, FileStatus::ignored, ""},
+        {"a real file", head, good.size(), false, FileStatus::ignored, ""},
+        {"header not given yet", ByteView(good.data(), 10), good.size(), false, FileStatus::ignored, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<FileFacts> verdict = verdict_before_body(c.head, c.size, "big.gp3");
+        ASSERT_EQ(verdict.has_value(), c.decided);
+        if (!verdict) continue;
+        EXPECT_EQ(verdict->status, c.status);
+        EXPECT_EQ(verdict->refusal, c.refusal);
     }
 }
 

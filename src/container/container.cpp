@@ -1,0 +1,182 @@
+#include "container/container.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "container/checksum.hpp"
+#include "container/file_header.hpp"
+#include "container/unpack.hpp"
+
+namespace pitwise {
+namespace {
+
+ContainerResult refused(std::string text) {
+    ContainerResult result;
+    result.verdict = ContainerVerdict::refused;
+    result.refusal = std::move(text);
+    return result;
+}
+
+// A message with the file's name for its first "%s" and `detail` for a
+// second. The name is never read as a format: it may hold "%".
+std::string file_message(std::string_view format, std::string_view name, std::string_view detail = {}) {
+    std::string text;
+    int filled = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
+            text.append(filled++ == 0 ? name : detail);
+            ++i;
+        } else {
+            text.push_back(format[i]);
+        }
+    }
+    return text;
+}
+
+ContainerResult read_failure(std::string_view name, int error_number) {
+    return refused(file_message("could not read file '%s': %s", name, std::strerror(error_number)));
+}
+
+ContainerResult too_large(std::string_view name) {
+    return refused(file_message("could not read file '%s': file too large", name));
+}
+
+FileHeader header_of(ByteView head) {
+    FileHeader header;
+    std::memcpy(header.bytes.data(), head.data(), kFileHeaderSize);
+    return header;
+}
+
+// The body length of a file of this size; negative when the trailer has no room.
+std::int64_t body_length_of(std::uint64_t file_size) {
+    return static_cast<std::int64_t>(file_size) - kFileHeaderSize - kTrailerSize;
+}
+
+// An unpacked image in the context's buffer. The checksum is taken in the same
+// pass over the stored bytes as the decoding, so that its serial chain
+// overlaps the decoder's work; only a stream that outgrows the buffer is sized
+// first (which also tells a corrupt stream from one that is too large) and
+// decoded again into a buffer of its size.
+ContainerResult unpack_image(ByteView body, std::string_view name, Checksum& sums, RunContext& context) {
+    // Every image of a real file fits here; the pages are touched only as written.
+    constexpr std::size_t kFirstImageCapacity = 512 * 1024;
+    GrowableBuffer& buffer = context.image_buffer();
+    const auto input = static_cast<std::int32_t>(body.size());
+    if (buffer.capacity() < kFirstImageCapacity) {
+        buffer.reserve(kFirstImageCapacity, context.limit_for(buffer));
+    }
+    std::int32_t count = kUnpackNoRoom;
+    if (buffer.capacity() > 0) {
+        count = unpack_body_summed(body.data(), input, buffer.data(),
+                                   static_cast<std::int32_t>(buffer.capacity()), sums);
+    } else {
+        checksum_update(body.data(), input, sums.byte_sum, sums.rotating_sum);
+    }
+    if (count == kUnpackNoRoom) {
+        count = unpack_body(body.data(), input, nullptr, 0);
+        if (count >= 0 && count <= kMaxImageLength) {
+            if (!buffer.reserve(static_cast<std::size_t>(count), context.limit_for(buffer))) {
+                ContainerResult result = read_failure(name, ENOMEM);
+                return result;
+            }
+            count = unpack_body(body.data(), input, buffer.data(), count);
+        }
+    }
+    if (count == kUnpackCorrupt) return refused(file_message("could not unpack file '%s': corrupt compressed data", name));
+    if (count == kUnpackTooLarge || count > kMaxImageLength) return too_large(name);
+    ContainerResult result;
+    result.verdict = ContainerVerdict::accepted;
+    // A body that decodes to nothing stands for itself.
+    result.image = count > 0 ? ByteView(buffer.data(), static_cast<std::size_t>(count)) : body;
+    return result;
+}
+
+}  // namespace
+
+ContainerResult check_before_body(ByteView head, std::uint64_t file_size, std::string_view name) {
+    if (file_size <= static_cast<std::uint64_t>(kFileHeaderSize)) return ContainerResult{};
+    ContainerResult accepted;
+    accepted.verdict = ContainerVerdict::accepted;
+    if (head.size() < kFileHeaderSize) return accepted;  // nothing to tell before the rest is read
+    const FileHeader header = header_of(head);
+    if (header.magic() != kGp3Magic) return refused("not a gp3 data file");
+    if (!is_accepted_kind(header.kind())) return refused("not a gp3 hotlap or saved game");
+    const std::int64_t body_length = body_length_of(file_size);
+    if (body_length < 0) return ContainerResult{};
+    if (body_length > kMaxImageLength) return too_large(name);
+    return accepted;
+}
+
+ContainerResult open_container(ByteView file_bytes, std::string_view name, RunContext& context) {
+    ContainerResult verdict = check_before_body(file_bytes, file_bytes.size(), name);
+    if (verdict.verdict != ContainerVerdict::accepted) return verdict;
+
+    const FileHeader header = header_of(file_bytes);
+    const auto body_size = static_cast<std::size_t>(body_length_of(file_bytes.size()));
+    const ByteView body = file_bytes.sub(kFileHeaderSize, body_size);
+    const ByteView trailer = file_bytes.sub(kFileHeaderSize + body_size, kTrailerSize);
+
+    Checksum sums;
+    checksum_update(header.bytes.data(), kFileHeaderSize, sums.byte_sum, sums.rotating_sum);
+    ContainerResult result;
+    if (header.body_is_packed()) {
+        result = unpack_image(body, name, sums, context);
+    } else {
+        checksum_update(body.data(), static_cast<std::int64_t>(body.size()), sums.byte_sum, sums.rotating_sum);
+        result.verdict = ContainerVerdict::accepted;
+        result.image = body;
+    }
+    result.checksum_mismatch = sums.byte_sum != trailer.u16(0) || sums.rotating_sum != trailer.u16(2);
+    return result;
+}
+
+ContainerResult read_container(std::FILE* stream, std::string_view name, RunContext& context) {
+    // Only the error number of a call that failed becomes a read error.
+    const auto failed_call = [&] { return read_failure(name, errno != 0 ? errno : EIO); };
+    errno = 0;
+    if (std::fseek(stream, 0, SEEK_END) != 0) return failed_call();
+    const long size = std::ftell(stream);
+    if (size < 0) return failed_call();
+    if (size <= kFileHeaderSize) return ContainerResult{};
+    if (std::fseek(stream, 0, SEEK_SET) != 0) return failed_call();
+
+    std::uint8_t head[kFileHeaderSize];
+    if (std::fread(head, 1, kFileHeaderSize, stream) != kFileHeaderSize) {
+        return std::ferror(stream) ? failed_call() : ContainerResult{};
+    }
+    const auto file_size = static_cast<std::uint64_t>(size);
+    ContainerResult verdict = check_before_body(ByteView(head, kFileHeaderSize), file_size, name);
+    if (verdict.verdict != ContainerVerdict::accepted) return verdict;
+
+    GrowableBuffer& buffer = context.file_buffer();
+    if (!buffer.reserve(static_cast<std::size_t>(file_size), context.limit_for(buffer))) {
+        return read_failure(name, ENOMEM);
+    }
+    std::uint8_t* bytes = buffer.data();
+    std::memcpy(bytes, head, kFileHeaderSize);
+    const auto body_size = static_cast<std::size_t>(body_length_of(file_size));
+    if (std::fread(bytes + kFileHeaderSize, 1, body_size, stream) != body_size) {
+        return std::ferror(stream) ? failed_call() : ContainerResult{};
+    }
+    // The two trailer values, each read on its own; one that fails to arrive stays 1.
+    std::uint8_t* trailer = bytes + kFileHeaderSize + body_size;
+    const std::uint8_t unset[kTrailerSize] = {1, 0, 1, 0};
+    std::memcpy(trailer, unset, kTrailerSize);
+    if (std::fread(trailer, 1, 2, stream) != 2) errno = 0;
+    if (std::fread(trailer + 2, 1, 2, stream) != 2) errno = 0;
+    return open_container(ByteView(bytes, static_cast<std::size_t>(file_size)), name, context);
+}
+
+bool GrowableBuffer::reserve(std::size_t size, std::size_t limit) {
+    if (size <= capacity_) return true;
+    if (size > limit) return false;
+    data_.reset();
+    capacity_ = 0;
+    data_.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!data_) return false;
+    capacity_ = size;
+    return true;
+}
+
+}  // namespace pitwise

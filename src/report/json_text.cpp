@@ -1,0 +1,126 @@
+#include "report/json_text.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/text_encoding.hpp"
+
+namespace pitwise {
+
+void append_json_string(std::string& out, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; continue;
+            case '\\': out += "\\\\"; continue;
+            case '\n': out += "\\n"; continue;
+            case '\r': out += "\\r"; continue;
+            case '\t': out += "\\t"; continue;
+            case '\b': out += "\\b"; continue;
+            case '\f': out += "\\f"; continue;
+            default: break;
+        }
+        if (b < 0x20) {
+            out += "\\u00";
+            out.push_back(kHex[b >> 4]);
+            out.push_back(kHex[b & 0xF]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+}
+
+void append_round_trip_double(std::string& out, double value) {
+    // printf and strtod both follow the C locale, so the text reads back in
+    // the locale that wrote it; only its decimal point is then made '.'.
+    char text[40];
+    int length = 0;
+    for (int precision = 15; precision <= 17; ++precision) {
+        length = std::snprintf(text, sizeof text, "%.*g", precision, value);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return;
+        if (std::strtod(text, nullptr) == value) break;
+    }
+    bool in_point = false;  // a locale's decimal point may take several bytes
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        const bool number_char = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e';
+        if (number_char) {
+            out.push_back(c);
+        } else if (!in_point) {
+            out.push_back('.');
+        }
+        in_point = !number_char;
+    }
+}
+
+JsonBuilder& JsonBuilder::open(char bracket) {
+    before_value();
+    out_.push_back(bracket);
+    need_comma_ = false;
+    return *this;
+}
+
+JsonBuilder& JsonBuilder::close(char bracket) {
+    out_.push_back(bracket);
+    need_comma_ = true;
+    return *this;
+}
+
+JsonBuilder& JsonBuilder::key(std::string_view name) {
+    before_value();
+    out_.push_back('"');
+    out_ += name;
+    out_ += "\":";
+    need_comma_ = false;
+    return *this;
+}
+
+JsonBuilder& JsonBuilder::string(std::string_view utf8) {
+    before_value();
+    append_json_string(out_, utf8);
+    need_comma_ = true;
+    return *this;
+}
+
+JsonBuilder& JsonBuilder::latin1(std::string_view latin1) {
+    scratch_.clear();
+    append_latin1_as_utf8(scratch_, latin1);
+    return string(scratch_);
+}
+
+JsonBuilder& JsonBuilder::integer(std::int64_t value) {
+    before_value();
+    char text[24];
+    const int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    out_.append(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+    need_comma_ = true;
+    return *this;
+}
+
+JsonBuilder& JsonBuilder::real(double value) {
+    if (!std::isfinite(value)) return null();
+    before_value();
+    append_round_trip_double(out_, value);
+    need_comma_ = true;
+    return *this;
+}
+
+JsonBuilder& JsonBuilder::boolean(bool value) {
+    before_value();
+    out_ += value ? "true" : "false";
+    need_comma_ = true;
+    return *this;
+}
+
+JsonBuilder& JsonBuilder::null() {
+    before_value();
+    out_ += "null";
+    need_comma_ = true;
+    return *this;
+}
+
+}  // namespace pitwise

@@ -1,0 +1,57 @@
+// Pieces of JSON and CSV text shared by their writers: string literals,
+// numbers that read back as the same double in any locale, and a small
+// builder of one JSON value that places the commas.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pitwise {
+
+// Appends `utf8` as a JSON string literal, quotes included: `"` and `\`
+// escaped, control characters below 0x20 as \n, \r, \t, \b, \f or \u00XX,
+// everything else (UTF-8 included) as it is.
+void append_json_string(std::string& out, std::string_view utf8);
+
+// Appends the shortest of %.15g, %.16g and %.17g that reads back as `value`,
+// with '.' as the decimal point whatever the C locale says. `value` must be
+// finite.
+void append_round_trip_double(std::string& out, double value);
+
+// Builds one JSON value in a string, on one line, with no blanks. Keys and
+// values are written in order; the builder puts the commas between them.
+class JsonBuilder {
+public:
+    explicit JsonBuilder(std::string& out) : out_(out) {}
+
+    JsonBuilder& begin_object() { return open('{'); }
+    JsonBuilder& end_object() { return close('}'); }
+    JsonBuilder& begin_array() { return open('['); }
+    JsonBuilder& end_array() { return close(']'); }
+    // The key of the next value in the current object (plain ASCII).
+    JsonBuilder& key(std::string_view name);
+
+    JsonBuilder& string(std::string_view utf8);
+    // Text as the game stores it, in ISO 8859-1: written as UTF-8.
+    JsonBuilder& latin1(std::string_view latin1);
+    JsonBuilder& integer(std::int64_t value);
+    // A finite value as its round-trip text; infinity and NaN, which JSON
+    // cannot hold, as null.
+    JsonBuilder& real(double value);
+    JsonBuilder& boolean(bool value);
+    JsonBuilder& null();
+
+private:
+    void before_value() {
+        if (need_comma_) out_.push_back(',');
+    }
+    JsonBuilder& open(char bracket);
+    JsonBuilder& close(char bracket);
+
+    std::string& out_;
+    std::string scratch_;
+    bool need_comma_ = false;
+};
+
+}  // namespace pitwise

@@ -1,0 +1,175 @@
+// The facts record: decoding rules shown as tables of cases on builder-made
+// images, and where a record stops when the report ends early.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "image/facts_reader.hpp"
+#include "pitwise/pitwise.hpp"
+#include "support/gp3_builder.hpp"
+
+namespace pitwise {
+namespace {
+
+using testing::Bytes;
+using testing::ImageBuilder;
+using testing::Release;
+
+FileFacts facts_of_image(const ImageBuilder& image, std::uint8_t kind = testing::kKindHotlap,
+                         std::int32_t forced = 0) {
+    const Bytes file = testing::make_file(kind, image.bytes());
+    RunContext context;
+    return read_facts(ByteView(file.data(), file.size()), "f.gp3", ReadOptions{forced}, context);
+}
+
+TEST(FactsRules, MaxLockRoundsHalvesUp) {
+    const struct {
+        std::uint32_t raw;
+        std::uint32_t max_lock;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {5, 2}, {57, 20}, {100, 35}, {255, 90}};
+    for (const auto& c : cases) EXPECT_EQ(max_lock_of(c.raw), c.max_lock) << c.raw;
+}
+
+TEST(FactsRules, AidStateFromItsTwoWords) {
+    EXPECT_EQ(aid_state_text(true, true), "on");
+    EXPECT_EQ(aid_state_text(true, false), "on?");
+    EXPECT_EQ(aid_state_text(false, true), "off");
+    EXPECT_EQ(aid_state_text(false, false), "---");
+}
+
+TEST(FactsRules, AntiRollBarTables) {
+    const struct {
+        std::uint32_t index;
+        std::optional<std::int32_t> front;
+        std::optional<std::int32_t> rear;
+    } cases[] = {{0, 0, 0}, {1, 500, 50}, {5, 3000, 300}, {7, 5500, 550}, {10, 12500, 1250},
+                 {11, std::nullopt, std::nullopt}, {0xFFFF, std::nullopt, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(arb_front_value(c.index), c.front);
+        EXPECT_EQ(arb_rear_value(c.index), c.rear);
+    }
+}
+
+// Each bit of the enabled and available words, and of the log samples,
+// belongs to one aid; steering help is also enabled by the car's assist flag.
+TEST(FactsRules, AidBitsOfTheWordsAndTheLog) {
+    const struct {
+        int aid;
+        std::uint16_t word_bit;
+        std::uint8_t log_bit;  // 0: never logged
+    } aids[] = {{0, 0x0001, 0x80}, {1, 0x0002, 0x40}, {2, 0x0004, 0x20}, {3, 0x0008, 0x10},
+                {4, 0x0100, 0x00}, {5, 0x0200, 0x00}, {6, 0x0010, 0x01}, {7, 0x0020, 0x08}};
+    for (const auto& a : aids) {
+        SCOPED_TRACE(a.aid);
+        ImageBuilder image = testing::realistic_hotlap(Release::v113);
+        image.aids_enabled(1, a.word_bit).aids_available(static_cast<std::uint16_t>(0xFFFF & ~a.word_bit));
+        image.car(1, 6).assist_flags(0);
+        // Every sample holds every bit but this aid's: the log marks it (when it is logged at all).
+        const std::size_t samples = 4;
+        image.log_header(1000, 1000 + 7 * samples);
+        image.resize(image.first_sample() + 7 * samples);
+        for (std::size_t k = 0; k < samples; ++k) image.sample_aid_bits(k, static_cast<std::uint8_t>(0xFF & ~a.log_bit));
+        const FileFacts facts = facts_of_image(image, testing::kKindHotlap, 113);
+        ASSERT_EQ(facts.status, FileStatus::reported);
+        ASSERT_TRUE(facts.controller.has_value());
+        for (int i = 0; i < 8; ++i) {
+            const AidFacts& aid = facts.controller->aids[static_cast<std::size_t>(i)];
+            EXPECT_EQ(aid.name, kAidNames[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(aid.enabled, i == a.aid) << i;
+            EXPECT_EQ(aid.available, i != a.aid) << i;
+            EXPECT_EQ(aid.logged, i == a.aid && a.log_bit != 0) << i;
+        }
+    }
+    ImageBuilder image = testing::realistic_hotlap(Release::v113);
+    image.aids_enabled(1, 0).car(1, 6).assist_flags(0x20);
+    const FileFacts facts = facts_of_image(image);
+    ASSERT_TRUE(facts.controller.has_value());
+    EXPECT_TRUE(facts.controller->aids[7].enabled);
+}
+
+TEST(FactsRules, PowerWeightAndFuelConversions) {
+    const struct {
+        std::uint16_t power_raw, weight_lb, fuel_x64;
+        std::int32_t bhp;
+        double kg, laps;
+    } cases[] = {{0, 0, 0, 0, 0, 0},
+                 {14336, 1323, 640, 700, 1323 * 0.45359, 10.0},
+                 {20, 1, 1, 0, 0.45359, 0.015625},
+                 {21, 2, 96, 1, 0.90718, 1.5},
+                 {0xFFFF, 0xFFFF, 0xFFFF, 3199, 0xFFFF * 0.45359, 0xFFFF / 64.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.power_raw);
+        ImageBuilder image = testing::realistic_hotlap(Release::v100);
+        image.car(1, 6).power_raw(c.power_raw).weight_lb(c.weight_lb).fuel_x64(c.fuel_x64);
+        const FileFacts facts = facts_of_image(image);
+        ASSERT_TRUE(facts.car.has_value());
+        EXPECT_EQ(facts.car->power_bhp, c.bhp);
+        EXPECT_DOUBLE_EQ(facts.car->weight_kg, c.kg);
+        EXPECT_DOUBLE_EQ(facts.car->fuel_laps, c.laps);
+    }
+}
+
+// A record holds what the report showed up to where it ended, and nothing after.
+TEST(FactsRecord, EarlyEndsKeepWhatCameBefore) {
+    ImageBuilder not_started = testing::realistic_saved_game(Release::v113);
+    not_started.session_started(0);
+    ImageBuilder no_car = testing::realistic_saved_game(Release::v113);
+    no_car.player_car_ref(0, 0).player_car_ref(1, 0);
+    for (int k = 0; k < 22; ++k) no_car.car(0, k).car_id(static_cast<std::uint8_t>(k + 1));
+    ImageBuilder log_past = testing::realistic_hotlap(Release::v113);
+    log_past.log_header(1000, 999);  // the difference wraps: far more samples than the image holds
+    const struct {
+        const char* name;
+        const ImageBuilder& image;
+        std::uint8_t kind;
+        ReportEnd end;
+        bool car;
+    } cases[] = {
+        {"session not started", not_started, testing::kKindChampionship, ReportEnd::session_not_started, false},
+        {"no player's car", no_car, testing::kKindChampionship, ReportEnd::player_car_not_found, false},
+        {"log past the image", log_past, testing::kKindHotlap, ReportEnd::controller_log_past_image, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileFacts facts = facts_of_image(c.image, c.kind);
+        EXPECT_EQ(facts.status, FileStatus::reported);
+        EXPECT_EQ(facts.end, c.end);
+        EXPECT_EQ(facts.session.release, 113);
+        EXPECT_FALSE(facts.session.release_forced);
+        EXPECT_EQ(facts.car.has_value(), c.car);
+        EXPECT_FALSE(facts.controller.has_value());
+        EXPECT_FALSE(facts.setup.has_value());
+    }
+}
+
+// A refused or ignored file's record carries its verdict and nothing else.
+TEST(FactsRecord, RefusedFileCarriesItsTextAlone) {
+    const Bytes bad = testing::make_file_from_body(testing::kKindHotlap, {1, 2, 3}, testing::Trailer::correct, 0);
+    RunContext context;
+    const FileFacts facts = read_facts(ByteView(bad.data(), bad.size()), "f.gp3", ReadOptions{}, context);
+    EXPECT_EQ(facts.status, FileStatus::refused);
+    EXPECT_EQ(facts.refusal, "not a gp3 data file");
+    EXPECT_FALSE(facts.checksum_mismatch);
+    EXPECT_FALSE(facts.car.has_value());
+    EXPECT_EQ(facts.session.track_name, "");
+    const FileFacts empty = read_facts(ByteView(), "f.gp3", ReadOptions{}, context);
+    EXPECT_EQ(empty.status, FileStatus::ignored);
+    EXPECT_EQ(empty.refusal, "");
+}
+
+TEST(FactsRecord, ForcedReleaseIsMarked) {
+    const ImageBuilder image = testing::realistic_saved_game(Release::v113);
+    const FileFacts detected = facts_of_image(image, testing::kKindChampionship);
+    const FileFacts forced = facts_of_image(image, testing::kKindChampionship, 113);
+    EXPECT_FALSE(detected.session.release_forced);
+    EXPECT_TRUE(forced.session.release_forced);
+    EXPECT_EQ(forced.session.release, 113);
+    const ImageBuilder zero_divisor = ImageBuilder(testing::realistic_saved_game(Release::v113)).frame_rate_divisor(0);
+    EXPECT_TRUE(std::isinf(facts_of_image(zero_divisor, testing::kKindChampionship).session.frame_rate));
+}
+
+}  // namespace
+}  // namespace pitwise
