@@ -4,12 +4,17 @@
 // builder, an all-zero image and an incompressible one) it measures
 //   size       the sizing pass (no output)
 //   decode     the decoding pass into a buffer of the exact size
-//   both       the two passes, as the loader runs them
-//   reference  the straightforward byte-at-a-time decoder (reference_unpack.hpp)
+//   both       the sizing pass, then the decoding pass
+//   summed     the decoding pass that also takes the trailer's checksum, into
+//              a buffer larger than the image, as the container runs it
+//   reference  the straightforward byte-at-a-time decoder
+//              (tests/support/reference_unpack.hpp)
 //   memcpy     a copy of the image
 //   lz4        LZ4_decompress_safe on the same image packed by LZ4
 //   file       (realistic images only) the whole path from the file's bytes to
-//              the printed report, written to /dev/null
+//              the text report through the public header: read_facts with one
+//              RunContext kept across iterations, write_text_report into a
+//              sink that drops the text
 // and, after the run, prints a table of the figures with their ratios to the
 // yardsticks. Before anything is timed, every decoder's output is checked
 // against the image, so a figure is never one of a wrong result.
@@ -18,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,12 +36,12 @@
 
 #include <unistd.h>
 
-#include "cli/output.hpp"
-#include "container/byte_view.hpp"
-#include "container/loader.hpp"
+#include "base/byte_view.hpp"
+#include "container/checksum.hpp"
 #include "container/unpack.hpp"
-#include "reference_unpack.hpp"
+#include "pitwise/pitwise.hpp"
 #include "support/gp3_builder.hpp"
+#include "support/reference_unpack.hpp"
 
 namespace {
 
@@ -78,8 +84,18 @@ void check_subject(const Subject& s) {
         fail(s.name + ": decoding pass gives the wrong image");
     for (std::size_t i = s.image.size(); i < out.size(); ++i)
         if (out[i] != 0xA5) fail(s.name + ": decoding pass writes past its capacity");
+    Bytes summed(s.image.size() + 64);
+    pitwise::Checksum sums, expected_sums;
+    pitwise::checksum_update(s.packed.data(), length_of(s.packed), expected_sums.byte_sum,
+                             expected_sums.rotating_sum);
+    if (pitwise::unpack_body_summed(s.packed.data(), length_of(s.packed), summed.data(), length_of(summed), sums) !=
+            n ||
+        std::memcmp(summed.data(), s.image.data(), s.image.size()) != 0)
+        fail(s.name + ": summed decoding pass gives the wrong image");
+    if (sums.byte_sum != expected_sums.byte_sum || sums.rotating_sum != expected_sums.rotating_sum)
+        fail(s.name + ": summed decoding pass gives the wrong checksum");
     Bytes ref(s.image.size());
-    if (pitwise::bench::reference_unpack(s.packed.data(), length_of(s.packed), ref.data(), n) != n ||
+    if (pitwise::testing::reference_unpack(s.packed.data(), length_of(s.packed), ref.data(), n) != n ||
         ref != s.image)
         fail(s.name + ": reference decoder gives the wrong image");
     Bytes lz4_out(s.image.size());
@@ -148,9 +164,9 @@ void bm_reference(benchmark::State& state, const Subject* s) {
     Bytes out(s->image.size());
     for (auto _ : state) {
         const std::int32_t n =
-            pitwise::bench::reference_unpack(s->packed.data(), length_of(s->packed), nullptr, 0);
+            pitwise::testing::reference_unpack(s->packed.data(), length_of(s->packed), nullptr, 0);
         benchmark::DoNotOptimize(
-            pitwise::bench::reference_unpack(s->packed.data(), length_of(s->packed), out.data(), n));
+            pitwise::testing::reference_unpack(s->packed.data(), length_of(s->packed), out.data(), n));
         benchmark::ClobberMemory();
     }
     set_rate(state, *s);
@@ -177,20 +193,57 @@ void bm_lz4(benchmark::State& state, const Subject* s) {
     set_rate(state, *s);
 }
 
-void bm_file(benchmark::State& state, const Subject* s) {
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    if (sink == nullptr) fail("cannot open /dev/null");
-    std::FILE* previous = pitwise::report_stream();
-    pitwise::set_report_stream(sink);
-    std::string error_text;
-    const pitwise::ByteView bytes(s->file.data(), s->file.size());
-    if (pitwise::load_data_bytes("bench.gp3", bytes, &error_text) != 1) fail(s->name + ": report failed");
+// The container's first image buffer: the decoding pass has room to spare.
+constexpr std::size_t kImageBufferSize = 512 * 1024;
+
+void bm_summed(benchmark::State& state, const Subject* s) {
+    Bytes out(std::max(kImageBufferSize, s->image.size()));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pitwise::load_data_bytes("bench.gp3", bytes, &error_text));
+        pitwise::Checksum sums;
+        benchmark::DoNotOptimize(pitwise::unpack_body_summed(s->packed.data(), length_of(s->packed), out.data(),
+                                                             length_of(out), sums));
+        benchmark::DoNotOptimize(sums);
+        benchmark::ClobberMemory();
     }
-    std::fflush(sink);
-    pitwise::set_report_stream(previous);
-    std::fclose(sink);
+    set_rate(state, *s);
+}
+
+// Takes the text and drops it, keeping only its length, so that the figure
+// is the reader's and the writer's work and no output's.
+class DroppingSink final : public pitwise::OutputSink {
+public:
+    std::size_t length() const { return length_; }
+
+private:
+    void put(std::string_view bytes) override { length_ += bytes.size(); }
+    std::size_t length_ = 0;
+};
+
+// The text the tool prints for the facts after the file's header line.
+std::string text_of(const pitwise::FileFacts& facts) {
+    pitwise::StringSink text;
+    pitwise::write_text_report(facts, text, {});
+    return text.take();
+}
+
+void bm_file(benchmark::State& state, const Subject* s) {
+    const pitwise::ByteView bytes(s->file.data(), s->file.size());
+    pitwise::RunContext context;
+    // The report must be whole, and the same from a reused context as from a fresh one.
+    const pitwise::FileFacts first = pitwise::read_facts(bytes, "bench.gp3", {}, context);
+    if (first.status != pitwise::FileStatus::reported || first.end != pitwise::ReportEnd::complete ||
+        first.checksum_mismatch)
+        fail(s->name + ": the report is not whole");
+    const std::string expected = text_of(first);
+    if (text_of(pitwise::read_facts(bytes, "bench.gp3", {}, context)) != expected)
+        fail(s->name + ": a reused context gives another report");
+    DroppingSink sink;
+    for (auto _ : state) {
+        const pitwise::FileFacts facts = pitwise::read_facts(bytes, "bench.gp3", {}, context);
+        pitwise::write_text_report(facts, sink, {});
+    }
+    if (sink.length() != expected.size() * static_cast<std::size_t>(state.iterations()))
+        fail(s->name + ": the timed runs wrote another text");
     set_rate(state, *s);
 }
 
@@ -224,13 +277,13 @@ double gb(double bytes_per_second) { return bytes_per_second / 1e9; }
 
 void print_summary(const SummaryReporter& r, const std::vector<Subject>& subjects) {
     std::printf("\nBytes of image per second in GB/s (10^9 bytes; the G/s above are 2^30) and ratios, from this run:\n");
-    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s | %9s %9s %9s %9s\n", "image", "size", "decode", "both",
-                "ref", "memcpy", "lz4", "file", "both/lz4", "both/ref", "dec/mcpy", "lz4/mcpy");
+    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s | %9s %9s %9s %9s\n", "image", "size", "decode", "both",
+                "summed", "ref", "memcpy", "lz4", "file", "both/lz4", "both/ref", "dec/mcpy", "lz4/mcpy");
     for (const Subject& s : subjects) {
         const auto at = [&](const char* what) { return r.rate(std::string(what) + "/" + s.name); };
         const double both = at("both"), lz4 = at("lz4"), ref = at("reference"), mcpy = at("memcpy");
-        std::printf("%-16s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f ", s.name.c_str(), gb(at("size")),
-                    gb(at("decode")), gb(both), gb(ref), gb(mcpy), gb(lz4));
+        std::printf("%-16s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f ", s.name.c_str(), gb(at("size")),
+                    gb(at("decode")), gb(both), gb(at("summed")), gb(ref), gb(mcpy), gb(lz4));
         if (s.file.empty())
             std::printf("%8s ", "-");
         else
@@ -264,6 +317,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("size/" + s.name).c_str(), bm_size, p);
         benchmark::RegisterBenchmark(("decode/" + s.name).c_str(), bm_decode, p);
         benchmark::RegisterBenchmark(("both/" + s.name).c_str(), bm_both, p);
+        benchmark::RegisterBenchmark(("summed/" + s.name).c_str(), bm_summed, p);
         benchmark::RegisterBenchmark(("reference/" + s.name).c_str(), bm_reference, p);
         benchmark::RegisterBenchmark(("memcpy/" + s.name).c_str(), bm_memcpy, p);
         benchmark::RegisterBenchmark(("lz4/" + s.name).c_str(), bm_lz4, p);

@@ -1,31 +1,29 @@
-// Fuzz target of the whole path from a file's bytes to its report.
+// Fuzz target of the whole path from a file's bytes to its text, through the
+// public header.
 //
-// The input is a whole GP3 data file. It goes through load_data_bytes, and
-// the same bytes, written to an in-memory file, through load_data_file: both
-// must give the same result, the same error text and the same report, which
-// shows that the two entries share every step after the file I/O. The report
-// goes to an in-memory sink and is discarded after the comparison. The
-// controller log's internal error, which ends the tool, comes back here as
-// InternalErrorStop (this build turns the exit into a throw) and is part of
-// what must match.
+// The input is a whole GP3 data file. It goes through read_facts and, written
+// to an in-memory stream, through read_facts_from_stream: both texts (the
+// report, and the internal-error lines when the report stopped there) must be
+// equal, which shows that the two entries share every step after the file
+// I/O. One RunContext is kept across inputs, as the tool keeps one across
+// files, and a fresh context must give the same text, so that nothing left in
+// the buffers by an earlier file shows through. verdict_before_body, when it
+// gives a verdict from the header and the size alone, must give the one
+// read_facts gives.
 //
 // The release option: header bytes 5..31 are not interpreted by the format
 // (only the checksum covers them), so the harness takes byte 5 to choose what
 // "-z" would give: the low two bits 0 detect the release, 1 force 100,
 // 2 force 113, 3 force the signed 32-bit value in bytes 6..9.
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "cli/output.hpp"
-#include "container/byte_view.hpp"
-#include "container/loader.hpp"
 #include "fuzz_check.hpp"
-#include "image/version.hpp"
+#include "pitwise/pitwise.hpp"
 
 namespace {
 
@@ -35,8 +33,10 @@ constexpr std::size_t kVersionSelectorAt = 5;
 constexpr std::size_t kForcedValueAt = 6;
 constexpr unsigned kSelectorMask = 3;
 enum Selector : unsigned { kDetect = 0, kForce100 = 1, kForce113 = 2, kForceValue = 3 };
+constexpr std::size_t kHeaderSize = 32;
+constexpr const char* kName = "fuzz.gp3";
 
-pitwise::GameVersion forced_version_for(pitwise::ByteView file) {
+std::int32_t forced_release_for(pitwise::ByteView file) {
     switch (file.u8(kVersionSelectorAt) & kSelectorMask) {
         case kForce100:
             return 100;
@@ -49,75 +49,67 @@ pitwise::GameVersion forced_version_for(pitwise::ByteView file) {
     }
 }
 
-// What one entry made of the file.
-struct Outcome {
-    int result = -1;
-    std::string error_text;
-    std::string report;
-    int internal_error = 0;  // the code, when the run was ended by one
-
-    bool operator==(const Outcome&) const = default;
-};
-
-template <typename Load>
-Outcome run(Load load) {
-    Outcome outcome;
-    char* text = nullptr;
-    std::size_t text_length = 0;
-    std::FILE* sink = open_memstream(&text, &text_length);
-    require(sink != nullptr, "the report sink opens");
-    pitwise::set_report_stream(sink);
-    try {
-        outcome.result = load(&outcome.error_text);
-    } catch (const pitwise::InternalErrorStop& stop) {
-        outcome.internal_error = stop.code;
+// What the tool prints for the file after its header line.
+std::string text_of(const pitwise::FileFacts& facts) {
+    pitwise::StringSink sink;
+    pitwise::write_text_report(facts, sink, {});
+    if (facts.status == pitwise::FileStatus::reported && facts.end == pitwise::ReportEnd::controller_log_past_image) {
+        pitwise::write_internal_error(sink, 1);
     }
-    pitwise::set_report_stream(nullptr);
-    std::fclose(sink);
-    outcome.report.assign(text, text_length);
-    std::free(text);
-    return outcome;
+    require(!sink.failed(), "a string sink never fails");
+    return sink.take();
 }
 
-int g_file = -1;          // the in-memory file that load_data_file reads
-std::string g_file_path;  // its name under /proc/self/fd
-
-void write_file(const std::uint8_t* data, std::size_t size) {
-    require(ftruncate(g_file, 0) == 0, "the in-memory file is emptied");
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pwrite(g_file, data + done, size - done, static_cast<off_t>(done));
-        require(n > 0, "the in-memory file takes the input");
-        done += static_cast<std::size_t>(n);
-    }
+pitwise::FileFacts read_from_stream(const std::uint8_t* data, std::size_t size, const pitwise::ReadOptions& options,
+                                    pitwise::RunContext& context) {
+    // A buffer of its own: fmemopen takes a writable one, and never one of no bytes.
+    std::vector<std::uint8_t> buffer(data, data + size);
+    buffer.reserve(1);
+    std::FILE* stream = fmemopen(buffer.data(), size, "r");
+    require(stream != nullptr, "an in-memory stream opens");
+    pitwise::FileFacts facts = pitwise::read_facts_from_stream(stream, kName, options, context);
+    std::fclose(stream);
+    return facts;
 }
+
+bool same_verdict(const pitwise::FileFacts& a, const pitwise::FileFacts& b) {
+    return a.status == b.status && a.refusal == b.refusal && a.checksum_mismatch == b.checksum_mismatch;
+}
+
+// Kept from input to input, as the tool keeps its context from file to file.
+pitwise::RunContext g_context;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_file = memfd_create("pitwise-fuzz-input", 0);
-    require(g_file >= 0, "an in-memory file can be made");
-    g_file_path = "/proc/self/fd/" + std::to_string(g_file);
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const pitwise::ByteView file(data, size);
-    pitwise::forced_version = forced_version_for(file);
-    const char* path = g_file_path.c_str();
+    const pitwise::ReadOptions options{forced_release_for(file)};
 
-    const Outcome from_bytes =
-        run([&](std::string* error_text) { return pitwise::load_data_bytes(path, file, error_text); });
-    write_file(data, size);
-    const Outcome from_file =
-        run([&](std::string* error_text) { return pitwise::load_data_file(path, error_text); });
+    const pitwise::FileFacts from_bytes = pitwise::read_facts(file, kName, options, g_context);
+    const std::string text = text_of(from_bytes);
+    const pitwise::FileFacts from_stream = read_from_stream(data, size, options, g_context);
+    require(same_verdict(from_bytes, from_stream), "bytes and stream entries give the same verdict");
+    require(text_of(from_stream) == text, "bytes and stream entries give the same text");
 
-    require(from_bytes.result == 0 || from_bytes.result == 1 || from_bytes.internal_error != 0,
-            "the loader returns 1 or 0");
-    require(from_bytes.internal_error == 0 || from_bytes.internal_error == 1,
-            "the only internal error is code 1");
-    require(from_bytes.result != 1 || from_bytes.error_text.empty(), "a file that was reported has no error");
-    require(from_bytes == from_file, "file and bytes entries agree");
-    pitwise::forced_version = 0;
+    pitwise::RunContext fresh;
+    require(text_of(pitwise::read_facts(file, kName, options, fresh)) == text,
+            "a fresh context gives the reused context's text");
+
+    require((from_bytes.status == pitwise::FileStatus::refused) == !from_bytes.refusal.empty(),
+            "a file has a refusal text exactly when it is refused");
+
+    const pitwise::ByteView head(data, std::min(size, kHeaderSize));
+    const std::optional<pitwise::FileFacts> early = pitwise::verdict_before_body(head, size, kName);
+    if (early) {
+        require(early->status != pitwise::FileStatus::reported, "a verdict before the body is no report");
+        require(same_verdict(*early, from_bytes), "the verdict before the body is read_facts's");
+        require(text_of(*early) == text, "the verdict before the body gives read_facts's text");
+    }
+    // More than the header changes nothing before the body.
+    const std::optional<pitwise::FileFacts> early_whole = pitwise::verdict_before_body(file, size, kName);
+    require(early.has_value() == early_whole.has_value() && (!early || same_verdict(*early, *early_whole)),
+            "the verdict before the body reads the header alone");
     return 0;
 }

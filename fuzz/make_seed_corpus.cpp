@@ -1,10 +1,10 @@
 // Writes the seed corpus of both fuzz targets, every file made with the
 // test-file builder:
 //   pitwise_fuzz_seeds DIRECTORY
-// DIRECTORY/load holds whole files for the loader target: realistic hotlaps
+// DIRECTORY/load holds whole files for the load target (the reader): realistic hotlaps
 // and saved games of both releases, packed and stored, one of every accepted
 // kind, the rejected kinds, broken headers and trailers, images cut at each
-// length the loader tests, and hostile field values. DIRECTORY/unpack holds
+// length the reader checks, and hostile field values. DIRECTORY/unpack holds
 // packed streams for the unpacker target.
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +25,7 @@ constexpr std::uint8_t kFlagAllLiterals = 0x00;
 
 // ---- the fuzz harness's release choice ------------------------------------
 
-// The loader target reads header byte 5 (not interpreted by the format) as
+// The load target reads header byte 5 (not interpreted by the format) as
 // its "-z" choice: 0 detect, 1 force 100, 2 force 113, 3 force the i32 in
 // bytes 6..9. The trailer is made again so the file stays without warning.
 constexpr std::size_t kVersionSelectorAt = 5;
@@ -126,7 +126,7 @@ std::vector<Seed> load_seeds() {
         make_file_from_body(kKindChampionship | kPacked,
                             PackedStream().zeros(kLengthForFlag - 3).half_back_reference(1).bytes()));
 
-    // Images cut at each length the loader tests, and one byte short of it.
+    // Images cut at each length the reader checks, and one byte short of it.
     struct Cut {
         const char* name;
         Release release;
@@ -279,6 +279,6 @@ int main(int argc, char** argv) {
     const std::vector<Seed> unpack = unpack_seeds();
     write_all(dir / "load", load, ".gp3");
     write_all(dir / "unpack", unpack, ".bin");
-    std::printf("%zu loader seeds, %zu unpacker seeds in %s\n", load.size(), unpack.size(), dir.c_str());
+    std::printf("%zu load seeds, %zu unpacker seeds in %s\n", load.size(), unpack.size(), dir.c_str());
     return 0;
 }

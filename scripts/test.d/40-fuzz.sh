@@ -7,10 +7,8 @@
 # leaves the input under build/fuzz/artifacts.
 set -euo pipefail
 . scripts/lib.sh
-need_build_tools
-need_packages clang libclang-rt-14-dev
 cmake --preset fuzz
-cmake --build --preset fuzz -j "$(jobs)"
+cmake --build --preset fuzz -j "$(build_jobs)"
 
 build=build/fuzz
 seconds=${FUZZ_SECONDS:-60}
@@ -19,7 +17,7 @@ rm -rf "$build/seeds" "$build/corpus" "$build/artifacts"
 mkdir -p "$build/artifacts"
 
 # Inputs longer than the largest seed (a stored 1.13 saved game) add nothing
-# for the loader; the unpacker needs a few thousand bytes to reach its fast paths.
+# for the load target; the unpacker needs a few thousand bytes to reach its fast paths.
 declare -A max_len=([unpack]=32768 [load]=400000)
 pids=()
 for target in unpack load; do

@@ -210,13 +210,49 @@ inline bool fast_group(const std::uint8_t*& in, std::uint8_t*& dst, const std::u
     return true;
 }
 
-// Advances the sums over [from, to).
-inline void sum_bytes(const std::uint8_t* from, const std::uint8_t* to, Checksum* sums) {
-    if (sums != nullptr) checksum_update(from, to - from, sums->byte_sum, sums->rotating_sum);
-}
+// The checksum over the input, taken beside the decoding pass. Its cursor
+// moves a fixed 16 bytes per group (a loop the compiler unrolls, with no exit
+// branch to mispredict), running ahead of or behind the decoder as the groups'
+// lengths fall, so that the sums' serial chain overlaps the decoder's work;
+// finish() takes whatever input is left. Without kSum it does nothing.
+template <bool kSum>
+class InputSums {
+public:
+    InputSums(const std::uint8_t* in, const std::uint8_t* in_end, Checksum* sums)
+        : at_(in), end_(in_end), sums_(sums) {
+        if constexpr (kSum) {
+            byte_sum_ = sums->byte_sum;
+            rotating_sum_ = sums->rotating_sum;
+        }
+    }
+    void step() {
+        if constexpr (kSum) {
+            if (end_ - at_ >= kStep) {
+                checksum_update(at_, kStep, byte_sum_, rotating_sum_);
+                at_ += kStep;
+            }
+        }
+    }
+    void finish() {
+        if constexpr (kSum) {
+            checksum_update(at_, end_ - at_, byte_sum_, rotating_sum_);
+            sums_->byte_sum = byte_sum_;
+            sums_->rotating_sum = rotating_sum_;
+        }
+    }
 
-// The decoding pass; with `sums`, the checksum is taken over each group as it
-// is decoded, and over whatever input is left when the pass ends.
+private:
+    static constexpr std::ptrdiff_t kStep = 16;
+    const std::uint8_t* at_;
+    const std::uint8_t* end_;
+    Checksum* sums_;
+    std::uint16_t byte_sum_ = 0;
+    std::uint16_t rotating_sum_ = 0;
+};
+
+// The decoding pass; with kSum, also the checksum over the whole input,
+// whatever the result.
+template <bool kSum>
 std::int32_t decode_stream(const std::uint8_t* in, std::int32_t in_length, std::uint8_t* out,
                            std::int32_t out_capacity, Checksum* sums) {
     const std::uint8_t* const in_end = in + in_length;
@@ -224,24 +260,23 @@ std::int32_t decode_stream(const std::uint8_t* in, std::int32_t in_length, std::
     const std::uint8_t* ip = in;
     std::uint8_t* op = out;
     std::uint64_t fill = 0;
+    InputSums<kSum> input_sums(in, in_end, sums);
     // A whole group and one more in the input, room for the largest group in
     // the output.
     const auto room = [&] { return in_end - ip >= 2 * kGroupInputMax && out_end - op >= kGroupOutputMax; };
     while (room() && op - out < kWindow) {
-        const std::uint8_t* group = ip;
         if (!fast_group<true>(ip, op, out, fill)) {
-            sum_bytes(group, in_end, sums);
+            input_sums.finish();
             return kUnpackCorrupt;
         }
-        sum_bytes(group, ip, sums);
+        input_sums.step();
     }
     // From here on no distance can reach before the start of the output.
     while (room()) {
-        const std::uint8_t* group = ip;
         fast_group<false>(ip, op, out, fill);
-        sum_bytes(group, ip, sums);
+        input_sums.step();
     }
-    sum_bytes(ip, in_end, sums);
+    input_sums.finish();
 
     auto pos = static_cast<std::int32_t>(ip - in);
     std::int64_t count = op - out;
@@ -259,7 +294,7 @@ std::int32_t unpack_body(const std::uint8_t* input, std::int32_t input_length,
     if (input == nullptr || input_length <= 0) return 0;
     if (output == nullptr) return size_stream(input, input_length);
     if (output_capacity < 0) output_capacity = 0;
-    const std::int32_t result = decode_stream(input, input_length, output, output_capacity, nullptr);
+    const std::int32_t result = decode_stream<false>(input, input_length, output, output_capacity, nullptr);
     return result == kUnpackNoRoom ? kUnpackCorrupt : result;
 }
 
@@ -267,7 +302,7 @@ std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_le
                                 std::int32_t output_capacity, Checksum& sums) {
     if (input == nullptr || input_length <= 0) return 0;
     if (output_capacity < 0) output_capacity = 0;
-    return decode_stream(input, input_length, output, output_capacity, &sums);
+    return decode_stream<true>(input, input_length, output, output_capacity, &sums);
 }
 
 }  // namespace pitwise

@@ -50,6 +50,11 @@ public:
     }
     bool at_group_start() const { return items_ == 8; }
     const Bytes& bytes() const { return bytes_; }
+    // The first `length` bytes: a stream cut anywhere, such as after a flag
+    // byte whose set bits announce back-references that never come.
+    Bytes cut_to(std::size_t length) const {
+        return Bytes(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(length));
+    }
 
 private:
     void begin_item(bool back_reference) {

@@ -57,7 +57,7 @@ TEST(Checksum, CountOfZeroOrLessChangesNothing) {
     }
 }
 
-// The loader runs the sums over the header, then over the body: split calls
+// The container runs the sums over the header, then over the body: split calls
 // must give what one call over the joined bytes gives, and what the test-file
 // builder writes into a correct trailer.
 TEST(Checksum, SplitRunsEqualOneRunAndTheBuildersTrailer) {

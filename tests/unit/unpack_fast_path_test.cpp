@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "bench/reference_unpack.hpp"
 #include "container/unpack.hpp"
 #include "support/gp3_builder.hpp"
 #include "support/packed_stream.hpp"
+#include "support/reference_unpack.hpp"
 
 namespace pitwise {
 namespace {
 
 using testing::Bytes;
 
-// The benchmark's byte-at-a-time decoder is the reference.
+// The byte-at-a-time decoder the benchmarks also measure is the reference.
 std::int32_t straightforward_unpack(const std::uint8_t* in, std::int32_t in_length, std::uint8_t* out,
                                     std::int32_t out_capacity) {
-    return bench::reference_unpack(in, in_length, out, out_capacity);
+    return testing::reference_unpack(in, in_length, out, out_capacity);
 }
 
 constexpr std::size_t kCanaryLength = 96;

@@ -7,42 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "container/checksum.hpp"
 #include "container/unpack.hpp"
 #include "support/gp3_builder.hpp"
+#include "support/packed_stream.hpp"
+#include "support/reference_unpack.hpp"
 
 namespace pitwise {
 namespace {
 
 using testing::Bytes;
-
-// Writes a packed stream item by item. The flag byte of each group is given
-// as it stands in the stream (bit 0 for the first item, a set bit for a
-// back-reference), so a test can also write flags whose items never come.
-class Stream {
-public:
-    Stream& flag(std::uint8_t bits) { bytes_.push_back(bits); return *this; }
-    Stream& literal(char c) { bytes_.push_back(static_cast<std::uint8_t>(c)); return *this; }
-    Stream& literals(std::string_view text) {
-        for (const char c : text) literal(c);
-        return *this;
-    }
-    // distance 1..8192, length 3..10: v = (length - 3) << 13 | (distance - 1), low byte first.
-    Stream& back_reference(int distance, int length) {
-        const unsigned v = static_cast<unsigned>((length - 3) << 13 | (distance - 1));
-        bytes_.push_back(static_cast<std::uint8_t>(v & 0xFF));
-        bytes_.push_back(static_cast<std::uint8_t>(v >> 8));
-        return *this;
-    }
-    // Only the low byte of a back-reference: the input ends inside the item.
-    Stream& back_reference_first_byte(int distance) {
-        bytes_.push_back(static_cast<std::uint8_t>((distance - 1) & 0xFF));
-        return *this;
-    }
-    const Bytes& bytes() const { return bytes_; }
-
-private:
-    Bytes bytes_;
-};
+using testing::PackedStream;
 
 std::int32_t sizing_pass(const Bytes& input) {
     return unpack_body(input.data(), static_cast<std::int32_t>(input.size()), nullptr, 0);
@@ -83,18 +58,10 @@ std::string some_bytes(std::size_t n) {
     return text;
 }
 
-// The bytes of `text` as literals, then one back-reference: in groups of
-// eight items, the back-reference's flag bit set in the group it falls in.
-Bytes literals_then_back_reference(std::string_view text, int distance, int length) {
-    Stream s;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i % 8 == 0) {
-            const std::size_t left = text.size() - i;  // literals before the back-reference
-            s.flag(left < 8 ? static_cast<std::uint8_t>(1u << left) : 0x00);
-        }
-        if (i < text.size()) s.literal(text[i]);
-    }
-    return s.back_reference(distance, length).bytes();
+// `count` back-references after the stream's items so far.
+PackedStream with_back_references(PackedStream s, int count, unsigned distance, unsigned length) {
+    for (int i = 0; i < count; ++i) s.back_reference(distance, length);
+    return s;
 }
 
 std::vector<UnpackCase> decoding_cases() {
@@ -104,47 +71,45 @@ std::vector<UnpackCase> decoding_cases() {
         {"worked example: z, distance 1 length 10", {0x02, 0x7A, 0x00, 0xE0}, as_bytes("zzzzzzzzzzz")},
         {"worked example: two literals", {0x00, 0x61, 0x62}, as_bytes("ab")},
         {"empty input", {}, {}},
-        {"single flag byte for literals", Stream().flag(0x00).bytes(), {}},
-        {"single flag byte for back-references", Stream().flag(0xFF).bytes(), {}},
+        {"single flag byte for literals", PackedStream().literal(0).cut_to(1), {}},
+        {"single flag byte for back-references", with_back_references(PackedStream(), 8, 1, 3).cut_to(1), {}},
         {"eight literals, then the next flag byte",
-         Stream().flag(0x00).literals("abcdefgh").flag(0x00).literal('i').bytes(), as_bytes("abcdefghi")},
+         PackedStream().literals("abcdefghi").bytes(), as_bytes("abcdefghi")},
     };
 
-    Stream eight_refs;
-    eight_refs.flag(0x00).literals("abcdefgh").flag(0xFF);
-    for (int i = 0; i < 8; ++i) eight_refs.back_reference(8, 8);
+    const PackedStream eight_refs = with_back_references(PackedStream().literals("abcdefgh"), 8, 8, 8);
     std::string nine_times;
     for (int i = 0; i < 9; ++i) nine_times += "abcdefgh";
     cases.push_back({"flag 0xFF: eight back-references", eight_refs.bytes(), as_bytes(nine_times)});
 
     cases.push_back({"length field 0 copies 3",
-                     Stream().flag(0b1000).literals("abc").back_reference(3, 3).bytes(), as_bytes("abcabc")});
+                     PackedStream().literals("abc").back_reference(3, 3).bytes(), as_bytes("abcabc")});
     cases.push_back({"length field 7 copies 10, overlapping",
-                     Stream().flag(0b100).literals("ab").back_reference(2, 10).bytes(),
+                     PackedStream().literals("ab").back_reference(2, 10).bytes(),
                      as_bytes("abababababab")});
     cases.push_back({"distance 1 repeats the last byte",
-                     Stream().flag(0b1000).literals("xyz").back_reference(1, 5).bytes(), as_bytes("xyzzzzzz")});
+                     PackedStream().literals("xyz").back_reference(1, 5).bytes(), as_bytes("xyzzzzzz")});
 
     const std::string window = some_bytes(8192);
     cases.push_back({"distance 8192 reads the oldest byte of the window",
-                     literals_then_back_reference(window, 8192, 3),
+                     PackedStream().literals(window).back_reference(8192, 3).bytes(),
                      as_bytes(window + window.substr(0, 3))});
 
     cases.push_back({"stream ends right after a flag byte",
-                     Stream().flag(0x00).literals("abcdefgh").flag(0x00).bytes(), as_bytes("abcdefgh")});
+                     PackedStream().literals("abcdefghi").cut_to(10), as_bytes("abcdefgh")});
     cases.push_back({"group cut short: set flag bits of missing items ignored",
-                     Stream().flag(0xFC).literals("ab").bytes(), as_bytes("ab")});
+                     with_back_references(PackedStream().literals("ab"), 6, 1, 3).cut_to(3), as_bytes("ab")});
     cases.push_back({"group cut short after a back-reference",
-                     Stream().flag(0b0100).literals("ab").back_reference(2, 3).bytes(), as_bytes("ababa")});
+                     PackedStream().literals("ab").back_reference(2, 3).bytes(), as_bytes("ababa")});
     for (std::size_t items = 1; items < 8; ++items) {
         const std::string text = some_bytes(items);
         cases.push_back({"group cut short after " + std::to_string(items) + " literals",
-                         Stream().flag(0x00).literals(text).bytes(), as_bytes(text)});
+                         PackedStream().literals(text).bytes(), as_bytes(text)});
     }
     cases.push_back({"half back-reference at the end is dropped",
-                     Stream().flag(0b10).literal('a').back_reference_first_byte(1).bytes(), as_bytes("a")});
+                     PackedStream().literal('a').half_back_reference(1).bytes(), as_bytes("a")});
     cases.push_back({"half back-reference as the only item is dropped",
-                     Stream().flag(0b01).back_reference_first_byte(1).bytes(), {}});
+                     PackedStream().half_back_reference(1).bytes(), {}});
     return cases;
 }
 
@@ -175,11 +140,11 @@ TEST(Unpack, BackReferenceBeforeTheOutputStartIsCorruptInBothPasses) {
         const char* name;
         Bytes input;
     } cases[] = {
-        {"first item", Stream().flag(0b01).back_reference(1, 3).bytes()},
-        {"distance one past the output", Stream().flag(0b1000).literals("abc").back_reference(4, 3).bytes()},
+        {"first item", PackedStream().back_reference(1, 3).bytes()},
+        {"distance one past the output", PackedStream().literals("abc").back_reference(4, 3).bytes()},
         {"in a later group",
-         Stream().flag(0x00).literals("abcdefgh").flag(0b10).literal('i').back_reference(10, 3).bytes()},
-        {"distance 8192 after 8191 bytes", literals_then_back_reference(window, 8192, 3)},
+         PackedStream().literals("abcdefghi").back_reference(10, 3).bytes()},
+        {"distance 8192 after 8191 bytes", PackedStream().literals(window).back_reference(8192, 3).bytes()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,30 +234,6 @@ TEST(Unpack, RoundTripOfPackedImages) {
     }
 }
 
-// The stream format decoded the plainest way, one item at a time into a
-// growing vector: the count, or kUnpackCorrupt.
-std::int32_t decode_plainly(const Bytes& in, Bytes& out) {
-    std::size_t pos = 0;
-    while (pos < in.size()) {
-        unsigned flags = in[pos++];
-        for (int item = 0; item < 8; ++item, flags >>= 1) {
-            if (pos == in.size()) return static_cast<std::int32_t>(out.size());
-            if ((flags & 1) == 0) {
-                out.push_back(in[pos++]);
-                continue;
-            }
-            if (in.size() - pos < 2) return static_cast<std::int32_t>(out.size());
-            const unsigned v = in[pos] | in[pos + 1] << 8;
-            pos += 2;
-            const std::size_t distance = (v & 0x1FFF) + 1;
-            const std::size_t length = (v >> 13) + 3;
-            if (distance > out.size()) return kUnpackCorrupt;
-            for (std::size_t i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
-        }
-    }
-    return static_cast<std::int32_t>(out.size());
-}
-
 // Streams no packer would write: random flags, literals and back-references
 // (now and then reaching before the output), cut at a random byte, so that
 // groups end early and back-references lose their second byte.
@@ -300,7 +241,7 @@ TEST(Unpack, AgreesWithPlainDecodingOnRandomStreams) {
     std::mt19937 rng(77);
     int corrupt = 0;
     for (int round = 0; round < 400; ++round) {
-        Stream s;
+        PackedStream s;
         std::size_t written = 0;
         // Now and then a long stream, to run well past the first 8192 bytes.
         const int groups = std::uniform_int_distribution<int>(1, round % 20 == 0 ? 3000 : 40)(rng);
@@ -308,18 +249,17 @@ TEST(Unpack, AgreesWithPlainDecodingOnRandomStreams) {
             auto flags = static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(rng));
             // Mostly open with a literal, so that most streams get past their first item.
             if (written == 0 && round % 10 != 0) flags = static_cast<std::uint8_t>(flags & 0xFE);
-            s.flag(flags);
             for (int item = 0; item < 8; ++item) {
                 if ((flags >> item & 1) == 0) {
-                    s.literal(static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng)));
+                    s.literal(static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 255)(rng)));
                     ++written;
                     continue;
                 }
                 const bool reach_out = std::uniform_int_distribution<int>(0, 150)(rng) == 0;
                 const std::size_t max_distance = reach_out ? 8192 : std::clamp<std::size_t>(written, 1, 8192);
                 const auto distance =
-                    static_cast<int>(std::uniform_int_distribution<std::size_t>(1, max_distance)(rng));
-                const int length = std::uniform_int_distribution<int>(3, 10)(rng);
+                    static_cast<unsigned>(std::uniform_int_distribution<std::size_t>(1, max_distance)(rng));
+                const unsigned length = std::uniform_int_distribution<unsigned>(3, 10)(rng);
                 s.back_reference(distance, length);
                 written += static_cast<std::size_t>(length);
             }
@@ -327,8 +267,8 @@ TEST(Unpack, AgreesWithPlainDecodingOnRandomStreams) {
         Bytes input = s.bytes();
         input.resize(std::uniform_int_distribution<std::size_t>(0, input.size())(rng));
 
-        Bytes expected;
-        const std::int32_t count = decode_plainly(input, expected);
+        const auto input_length = static_cast<std::int32_t>(input.size());
+        const std::int32_t count = testing::reference_unpack(input.data(), input_length, nullptr, 0);
         SCOPED_TRACE(::testing::Message() << "round " << round << ", plain count " << count);
         ASSERT_EQ(sizing_pass(input), count);
         if (count == kUnpackCorrupt) {
@@ -336,6 +276,8 @@ TEST(Unpack, AgreesWithPlainDecodingOnRandomStreams) {
             EXPECT_EQ(decoding_pass(input, written + 16).count, kUnpackCorrupt);
             continue;
         }
+        Bytes expected(static_cast<std::size_t>(count));
+        ASSERT_EQ(testing::reference_unpack(input.data(), input_length, expected.data(), count), count);
         const Decoded decoded = decoding_pass(input, static_cast<std::size_t>(count));
         ASSERT_EQ(decoded.count, count);
         EXPECT_TRUE(decoded.output == expected);
@@ -344,6 +286,117 @@ TEST(Unpack, AgreesWithPlainDecodingOnRandomStreams) {
     // Both kinds of stream were met.
     EXPECT_GT(corrupt, 0);
     EXPECT_LT(corrupt, 400);
+}
+
+// ---- the decoding pass that also takes the checksum -------------------------
+
+// Sums that do not start at 0: the pass must advance the caller's values.
+constexpr Checksum kStartSums{0x1234, 0xABCD};
+
+Checksum sums_of_whole(const Bytes& input) {
+    Checksum sums = kStartSums;
+    checksum_update(input.data(), static_cast<std::int64_t>(input.size()), sums.byte_sum, sums.rotating_sum);
+    return sums;
+}
+
+// unpack_body_summed into `capacity` bytes and a guard zone, from kStartSums.
+struct Summed {
+    Decoded decoded;
+    Checksum sums;
+};
+
+Summed summed_pass(const Bytes& input, std::size_t capacity) {
+    Bytes buffer(capacity + kGuardLength, kGuardByte);
+    Checksum sums = kStartSums;
+    const std::int32_t count = unpack_body_summed(input.data(), static_cast<std::int32_t>(input.size()),
+                                                  buffer.data(), static_cast<std::int32_t>(capacity), sums);
+    const bool intact = std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(capacity), buffer.end(),
+                                    [](std::uint8_t b) { return b == kGuardByte; });
+    buffer.resize(capacity);
+    return {{count, buffer, intact}, sums};
+}
+
+const Bytes& packed_hotlap() {
+    static const Bytes packed = testing::pack_body(testing::realistic_hotlap(testing::Release::v113).bytes());
+    return packed;
+}
+
+// Long enough for the fast loop, which then meets the reach before the start.
+Bytes corrupt_after_a_long_start() {
+    PackedStream s;
+    s.literals(some_bytes(40)).back_reference(42, 3);
+    return with_back_references(std::move(s), 40, 1, 10).bytes();
+}
+
+TEST(UnpackSummed, SumsTheWholeInputWhateverTheResult) {
+    const std::int32_t hotlap_size = sizing_pass(packed_hotlap());
+    ASSERT_GT(hotlap_size, 1000);
+    const auto hotlap_capacity = static_cast<std::size_t>(hotlap_size);
+    const struct {
+        const char* name;
+        Bytes input;
+        std::size_t capacity;
+        std::int32_t expected;
+    } cases[] = {
+        {"decodes", PackedStream().literals("abc").back_reference(3, 6).literal('X').bytes(), 10, 10},
+        {"decodes a packed image", packed_hotlap(), hotlap_capacity + 100, hotlap_size},
+        {"corrupt at the first item", PackedStream().back_reference(1, 3).literals("abc").bytes(), 64,
+         kUnpackCorrupt},
+        {"corrupt in the fast loop", corrupt_after_a_long_start(), 4096, kUnpackCorrupt},
+        {"no room for the last byte", PackedStream().literals("abc").back_reference(3, 6).literal('X').bytes(), 9,
+         kUnpackNoRoom},
+        {"no room halfway through a packed image", packed_hotlap(), hotlap_capacity / 2, kUnpackNoRoom},
+        {"no room at all", PackedStream().literals("ab").bytes(), 0, kUnpackNoRoom},
+        {"dangling first byte of a back-reference", PackedStream().literals("xyz").half_back_reference(2).bytes(), 8,
+         3},
+        {"lone flag byte", PackedStream().literal(0).cut_to(1), 8, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Summed summed = summed_pass(c.input, c.capacity);
+        EXPECT_EQ(summed.decoded.count, c.expected);
+        const Checksum want = sums_of_whole(c.input);
+        EXPECT_EQ(summed.sums.byte_sum, want.byte_sum);
+        EXPECT_EQ(summed.sums.rotating_sum, want.rotating_sum);
+        EXPECT_TRUE(summed.decoded.guard_intact);
+    }
+}
+
+TEST(UnpackSummed, DecodesWhatUnpackBodyDecodes) {
+    std::vector<UnpackCase> cases = decoding_cases();
+    const Bytes hotlap_image = testing::realistic_hotlap(testing::Release::v113).bytes();
+    cases.push_back({"packed image", packed_hotlap(), hotlap_image});
+    for (const UnpackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // With room to spare, the bytes past the count stay as they were.
+        const Summed summed = summed_pass(c.input, c.expected.size() + 100);
+        const Decoded plain = decoding_pass(c.input, c.expected.size() + 100);
+        ASSERT_EQ(summed.decoded.count, static_cast<std::int32_t>(c.expected.size()));
+        EXPECT_TRUE(summed.decoded.output == plain.output);
+        EXPECT_TRUE(std::equal(c.expected.begin(), c.expected.end(), summed.decoded.output.begin()));
+        EXPECT_TRUE(std::all_of(summed.decoded.output.begin() + static_cast<std::ptrdiff_t>(c.expected.size()),
+                                summed.decoded.output.end(), [](std::uint8_t b) { return b == kGuardByte; }));
+    }
+}
+
+TEST(UnpackSummed, NoRoomExactlyWhenTheCapacityIsBelowTheSize) {
+    const Bytes inputs[] = {
+        PackedStream().literals("abc").back_reference(3, 6).literal('X').bytes(),
+        PackedStream().literal('z').back_reference(1, 10).bytes(),
+        packed_hotlap(),
+    };
+    for (const Bytes& input : inputs) {
+        const std::int32_t size = sizing_pass(input);
+        ASSERT_GT(size, 0);
+        SCOPED_TRACE(::testing::Message() << "size " << size);
+        const Summed exact = summed_pass(input, static_cast<std::size_t>(size));
+        EXPECT_EQ(exact.decoded.count, size);
+        const Summed short_by_one = summed_pass(input, static_cast<std::size_t>(size) - 1);
+        EXPECT_EQ(short_by_one.decoded.count, kUnpackNoRoom);
+        EXPECT_TRUE(short_by_one.decoded.guard_intact);
+        // unpack_body keeps its contract: a corrupt result, never kUnpackNoRoom.
+        EXPECT_EQ(decoding_pass(input, static_cast<std::size_t>(size) - 1).count, kUnpackCorrupt);
+    }
 }
 
 }  // namespace

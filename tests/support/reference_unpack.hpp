@@ -1,17 +1,17 @@
 // The straightforward decoder of the packed body: one item at a time, every
 // back-reference copied byte by byte, every bound checked on every item.
 //
-// It is the yardstick the fast unpacker is measured against and the output it
-// must match, byte for byte and count for count: same counts, same
-// kUnpackCorrupt and kUnpackTooLarge results, a back-reference cut after its
-// first byte dropped, nothing written at or past the capacity.
+// The benchmarks measure unpack_body against it and the unit tests compare
+// with it: unpack_body must match it byte for byte and count for count (same
+// counts, same kUnpackCorrupt and kUnpackTooLarge results, a back-reference
+// cut after its first byte dropped, nothing written at or past the capacity).
 #pragma once
 
 #include <cstdint>
 
 #include "container/unpack.hpp"
 
-namespace pitwise::bench {
+namespace pitwise::testing {
 
 inline std::int32_t reference_unpack(const std::uint8_t* in, std::int32_t in_length, std::uint8_t* out,
                                      std::int32_t out_capacity) {
@@ -49,4 +49,4 @@ inline std::int32_t reference_unpack(const std::uint8_t* in, std::int32_t in_len
     return static_cast<std::int32_t>(count);
 }
 
-}  // namespace pitwise::bench
+}  // namespace pitwise::testing
