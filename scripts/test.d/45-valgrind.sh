@@ -31,7 +31,7 @@ shards=$(build_jobs)
 pids=()
 for ((i = 0; i < shards; ++i)); do
     GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
-        "${memcheck[@]}" --trace-children=yes --log-file="$logs/e2e.%p.log" \
+        "${memcheck[@]}" --trace-children=yes --trace-children-skip='/usr/bin/python3*' --log-file="$logs/e2e.%p.log" \
         "$build/tests/pitwise_e2e_tests" --gtest_filter='-ReadOnly.*:Cli.FileReadThroughAPipe' --gtest_brief=1 \
         >"$logs/shard-$i.out" 2>&1 &
     pids+=($!)

@@ -64,8 +64,9 @@ FileFacts read_named_file(const std::string& name, const ReadOptions& options, R
 // standard error.
 bool output_holds(DriverContext& context) {
     if (!context.out.failed()) return true;
-    context.print_error_line(std::string("pitwise: cannot write the report: ") +
-                             std::strerror(context.out.error_number()));
+    std::string line = "pitwise: cannot write the report: %s";
+    line.replace(line.find("%s"), 2, std::strerror(context.out.error_number()));
+    context.print_error_line(line);
     return false;
 }
 

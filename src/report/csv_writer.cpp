@@ -1,5 +1,5 @@
 // The CSV table of files: one row per file, the columns of kColumns in that
-// order. The column list is part of the tool's interface: new columns go at
+// order. The column list is one of the tool's interfaces: new columns go at
 // the end, and none is renamed or moved.
 #include "report/csv_writer.hpp"
 

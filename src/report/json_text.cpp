@@ -1,5 +1,6 @@
 #include "report/json_text.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,8 +96,8 @@ JsonBuilder& JsonBuilder::latin1(std::string_view latin1) {
 JsonBuilder& JsonBuilder::integer(std::int64_t value) {
     before_value();
     char text[24];
-    const int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
-    out_.append(text, length > 0 ? static_cast<std::size_t>(length) : 0);
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    out_.append(text, end.ptr);
     need_comma_ = true;
     return *this;
 }

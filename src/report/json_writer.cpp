@@ -295,6 +295,7 @@ std::string_view report_end_reason(const FileFacts& facts) {
 
 void write_json_record(OutputSink& out, std::string_view file_name, const FileFacts& facts) {
     std::string line;
+    line.reserve(4096);  // a whole record, names and all, fits in one allocation
     JsonBuilder j(line);
     j.begin_object().key("file").string(utf8_or_latin1(file_name)).key("status").string(record_status(facts));
     j.key("warnings").begin_array();

@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""Checks JSON Lines against the Pitwise schema.
+
+    validate_json.py SCHEMA FILE
+
+Checks the schema itself first (Draft 2020-12), then that FILE holds one JSON
+value per line, each line ending in "\\n", every one valid against the schema.
+Exit status 0 when all hold; else 1, with one line on standard error per fault
+(its line number and what is wrong).
+"""
+import json
+import sys
+
+from jsonschema import Draft202012Validator
+
+
+def main(schema_path, lines_path):
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    Draft202012Validator.check_schema(schema)
+    validator = Draft202012Validator(schema)
+    with open(lines_path, "rb") as f:
+        data = f.read()
+    faults = []
+    if data and not data.endswith(b"\n"):
+        faults.append("the last line has no line end")
+    for number, raw in enumerate(data.splitlines(), start=1):
+        try:
+            record = json.loads(raw.decode("utf-8"))
+        except (UnicodeDecodeError, ValueError) as error:
+            faults.append(f"line {number}: not a JSON value in UTF-8: {error}")
+            continue
+        for error in validator.iter_errors(record):
+            where = "/".join(str(p) for p in error.absolute_path) or "(record)"
+            faults.append(f"line {number}: {where}: {error.message}")
+    for fault in faults:
+        print(fault, file=sys.stderr)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print("usage: validate_json.py SCHEMA FILE", file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
