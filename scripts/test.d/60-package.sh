@@ -2,15 +2,13 @@
 # Documentation and packages: the docs tests with groff and man present, then
 # `cmake --install` into a scratch prefix and the Debian package unpacked into
 # a scratch root, each installed tool run on the examples and compared with
-# the build's own output.
+# the build's own output; lintian checks the package.
 #   PITWISE_PACKAGE_BUILD_DIR   build directory prefix (default build/package): the
 #   docs tests build in <prefix>-docs, the packages in <prefix>-release (the
 #   tool alone, as a user builds it)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
-need_build_tools
-need_packages groff-base man-db dpkg-dev
 
 dir_prefix=${PITWISE_PACKAGE_BUILD_DIR:-build/package}
 docs_build=$dir_prefix-docs
@@ -26,14 +24,14 @@ fail() {
 echo "--- docs tests"
 cmake -S . -B "$docs_build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DPITWISE_WERROR=ON >/dev/null
 # Only what the docs tests use; the other stages build and run everything else.
-cmake --build "$docs_build" -j "$(jobs)" --target pitwise pitwise_docs_tests
+cmake --build "$docs_build" -j "$(build_jobs)" --target pitwise pitwise_docs_tests
 # The man page check may not skip here.
 PITWISE_DOCS_STRICT=1 ctest --test-dir "$docs_build" -L docs --output-on-failure --no-tests=error
 
 echo "--- release build without tests"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DPITWISE_WERROR=ON \
     -DPITWISE_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(jobs)"
+cmake --build "$build" -j "$(build_jobs)"
 
 # What the built tool prints for the examples: the reference for both installs.
 examples=(examples/*.gp3)
@@ -49,23 +47,44 @@ same_report() {
         fail "$tool prints another report than $build/src/pitwise"
 }
 
-# The installed manual page is the one in the tree, and man finds and renders it.
+# The installed manual page is the build's (doc/pitwise.1.in with the version
+# filled in), compressed with gzip -9n, and man finds and renders it.
 man_page_ok() {
     local mandir=$1
-    cmp -s doc/pitwise.1 "$mandir/man1/pitwise.1" || fail "no copy of doc/pitwise.1 in $mandir/man1"
-    [ "$(man --manpath="$mandir" -w pitwise)" = "$mandir/man1/pitwise.1" ] ||
+    local page=$mandir/man1/pitwise.1.gz
+    gzip -dc "$page" 2>/dev/null | cmp -s "$build/doc/pitwise.1" - || fail "no compressed copy of $build/doc/pitwise.1 in $mandir/man1"
+    gzip -9nc "$build/doc/pitwise.1" | cmp -s - "$page" || fail "$page is not compressed with gzip -9n"
+    [ "$(man --manpath="$mandir" -w pitwise)" = "$page" ] ||
         fail "man does not find pitwise(1) under $mandir"
     MANWIDTH=80 man --manpath="$mandir" pitwise >"$scratch/man.txt" 2>&1 ||
         fail "man pitwise fails with the page from $mandir"
     grep -qx 'EXIT STATUS' "$scratch/man.txt" || fail "man pitwise does not render the page from $mandir"
 }
 
+# README, the licence as Debian's machine-readable copyright file, and the
+# changelog (gzip -9n) whose newest entry is the project's version.
+docs_ok() {
+    local docdir=$1
+    cmp -s README.md "$docdir/README.md" || fail "README.md not installed in $docdir"
+    head -1 "$docdir/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "$docdir/copyright is not in the machine-readable format"
+    # The licence text of LICENSE, word for word, after "License: Expat".
+    diff <(sed -n '/^Permission/,$p' LICENSE | tr -s ' \n' '  ') \
+        <(sed -n '/^License: Expat/,$p' "$docdir/copyright" | sed '1d; s/^ \.$//; s/^ //' | tr -s ' \n' '  ') >/dev/null ||
+        fail "$docdir/copyright does not hold the licence of LICENSE"
+    grep -q "^Copyright: 2026 the Pitwise developers$" "$docdir/copyright" || fail "no copyright line in $docdir/copyright"
+    [ "$(gzip -dc "$docdir/changelog.gz" | head -1)" = "pitwise ($version) unstable; urgency=medium" ] ||
+        fail "the changelog's newest entry is not version $version"
+}
+
+version=$(sed -n 's/^project(pitwise VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
 echo "--- cmake --install"
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 same_report "$prefix/bin/pitwise"
 man_page_ok "$prefix/share/man"
-cmp -s README.md "$prefix/share/doc/pitwise/README.md" || fail "README.md not installed in share/doc/pitwise"
+docs_ok "$prefix/share/doc/pitwise"
 
 echo "--- cpack -G DEB"
 (cd "$build" && cpack -G DEB -B "$scratch/deb" >/dev/null)
@@ -76,19 +95,26 @@ basename "$deb"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = pitwise ] || fail "package name: $(field Package)"
-[ "$(field Version)" = "$(sed -n 's/^project(pitwise VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||
+[ "$(field Version)" = "$version" ] ||
     fail "package version $(field Version) is not the project's"
 [ "$(field Maintainer)" = "Pitwise developers <pitwise-bugs@example.org>" ] ||
     fail "maintainer: $(field Maintainer)"
 [[ "$(field Depends)" == *libc6* ]] || fail "the package does not depend on libc6: $(field Depends)"
+[ "$(field Section)" = utils ] || fail "section: $(field Section)"
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
 same_report "$root/usr/bin/pitwise"
 man_page_ok "$root/usr/share/man"
-cmp -s README.md "$root/usr/share/doc/pitwise/README.md" || fail "README.md not in the package"
+docs_ok "$root/usr/share/doc/pitwise"
 unexpected=$(find "$root" -type f | sed "s|^$root||" | sort | grep -v -x -e /usr/bin/pitwise \
-    -e /usr/share/man/man1/pitwise.1 -e /usr/share/doc/pitwise/README.md || true)
+    -e /usr/share/man/man1/pitwise.1.gz -e /usr/share/doc/pitwise/README.md \
+    -e /usr/share/doc/pitwise/copyright -e /usr/share/doc/pitwise/changelog.gz || true)
 [ -z "$unexpected" ] || fail "the package holds more than expected: $unexpected"
+
+echo "--- lintian"
+# Every tag from info up is shown; an error or a warning fails the stage.
+lintian --info --display-info --fail-on error,warning "$deb" | tee "$scratch/lintian.txt" ||
+    fail "lintian finds errors or warnings in $(basename "$deb")"
 
 echo "=== package checks passed"

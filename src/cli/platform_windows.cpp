@@ -1,13 +1,23 @@
-// Windows: the command shell leaves "*" and "?" to the program, and standard
-// output starts in text mode, which would turn "\n" into "\r\n".
+// Windows: names come as UTF-16, the command shell leaves "*" and "?" to the
+// program, a console shows text through WriteConsoleW, and Explorer gives a
+// program started from it a console window of its own that closes when the
+// program ends.
+//
+// The tool works on UTF-8 inside: each argument is converted from UTF-16 to
+// UTF-8, and back to UTF-16 to open the file, so that a name in any script
+// (日本語, Трасса, Łódź) reaches the file system unchanged. Redirected output
+// gets the exact bytes of the other systems' build (binary mode, a bare "\n",
+// stored text as ISO 8859-1); a console gets characters.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/command_line.hpp"
 #include "cli/platform.hpp"
+#include "cli/windows_console.hpp"
 
 // The MinGW-w64 start-up code expands wildcards in argv when this is nonzero.
 // The tool reads the raw command line and expands patterns itself, knowing
@@ -31,28 +41,139 @@ std::vector<std::wstring> list_directory(const std::wstring& directory) {
     return names;
 }
 
-// The narrow form of a name in the ANSI code page, the one fopen expects.
-// A character the code page lacks becomes "?", and that file then fails to
-// open, as it would for any program that takes its arguments through argv.
-std::string to_ansi(const std::wstring& text) {
-    if (text.empty()) return {};
+std::string convert_to_utf8(const std::wstring& text, DWORD flags) {
     const int wide_length = static_cast<int>(text.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, text.data(), wide_length, nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(CP_UTF8, flags, text.data(), wide_length, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return {};
     std::string narrow(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), wide_length, narrow.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, flags, text.data(), wide_length, narrow.data(), length, nullptr, nullptr);
     return narrow;
+}
+
+// The UTF-8 form of an argument. A file name on Windows may hold an unpaired
+// surrogate, which UTF-8 cannot express; it becomes "?", so the name prints
+// readably and then fails to open like any name with "?" in it.
+std::string to_utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    std::string narrow = convert_to_utf8(text, WC_ERR_INVALID_CHARS);
+    if (narrow.empty()) narrow = convert_to_utf8(windows_console::replace_unpaired_surrogates(text), 0);
+    return narrow;
+}
+
+bool is_console(DWORD which) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+windows_console::ConsoleFacts console_facts() {
+    windows_console::ConsoleFacts facts;
+    facts.stdout_is_console = is_console(STD_OUTPUT_HANDLE);
+    facts.stdin_is_console = is_console(STD_INPUT_HANDLE);
+    DWORD processes[2];
+    facts.console_processes = GetConsoleProcessList(processes, 2);
+    return facts;
+}
+
+bool write_console(HANDLE console, std::wstring_view piece) {
+    while (!piece.empty()) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr) ||
+            written == 0) {
+            return false;
+        }
+        piece.remove_prefix(written < piece.size() ? written : piece.size());
+    }
+    return true;
+}
+
+// Standard output on a console: UTF-8 in, UTF-16 characters out.
+class ConsoleSink final : public OutputSink {
+public:
+    explicit ConsoleSink(HANDLE console)
+        : writer_([console](std::wstring_view piece) { return write_console(console, piece); }) {}
+    ~ConsoleSink() override { writer_.finish(); }
+
+private:
+    void put(std::string_view bytes) override {
+        if (!writer_.put(bytes)) fail(EIO);
+    }
+    void push() override {
+        if (!writer_.flush()) fail(EIO);
+    }
+    windows_console::WideConsoleWriter writer_;
+};
+
+// Reads console input up to the end of a line (Enter); also stops when the
+// input ends or fails. An Enter typed while the report ran counts.
+void wait_for_enter() {
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    wchar_t chars[64];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadConsoleW(input, chars, 64, &read, nullptr) || read == 0) return;
+        for (DWORD i = 0; i < read; ++i) {
+            if (chars[i] == L'\r' || chars[i] == L'\n') return;
+        }
+    }
 }
 
 }  // namespace
 
 std::vector<std::string> program_arguments(int, char**) {
+    const std::vector<CommandArgument> typed = split_command_line(GetCommandLineW());
+    // "/?" alone is how Windows programs are asked for their usage. Mapped
+    // before expansion, which would read it as the pattern "?" in the root.
+    if (typed.size() == 1 && typed[0].text == L"/?") return {"-?"};
     std::vector<std::string> arguments;
-    for (const std::wstring& argument : expand_arguments(split_command_line(GetCommandLineW()), list_directory)) {
-        arguments.push_back(to_ansi(argument));
+    for (const std::wstring& argument : expand_arguments(typed, list_directory)) {
+        arguments.push_back(to_utf8(argument));
     }
     return arguments;
 }
 
-void prepare_standard_output() { _setmode(_fileno(stdout), _O_BINARY); }
+void prepare_process() {
+    // Text mode would write "\n" as "\r\n" and end the output at a 0x1A.
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+std::FILE* open_for_reading(const std::string& name) {
+    std::wstring wide;
+    if (!name.empty()) {
+        const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(),
+                                               static_cast<int>(name.size()), nullptr, 0);
+        if (length <= 0) {
+            errno = EINVAL;
+            return nullptr;
+        }
+        wide.resize(static_cast<std::size_t>(length));
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
+                            wide.data(), length);
+    }
+    return _wfopen(wide.c_str(), L"rb");
+}
+
+std::unique_ptr<OutputSink> standard_output(bool* utf8_console) {
+    *utf8_console = windows_console::writes_wide_to_console(console_facts());
+    if (*utf8_console) return std::make_unique<ConsoleSink>(GetStdHandle(STD_OUTPUT_HANDLE));
+    return std::make_unique<StreamSink>(stdout);
+}
+
+void print_error_line(const std::string& text) {
+    if (is_console(STD_ERROR_HANDLE)) {
+        write_console(GetStdHandle(STD_ERROR_HANDLE), windows_console::utf8_to_utf16(text + "\n"));
+        return;
+    }
+    std::fputs(text.c_str(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+void end_of_run(OutputSink& out) {
+    out.flush();
+    if (!windows_console::keeps_window_open(console_facts())) return;
+    out.write(windows_console::kCloseWindowPrompt);
+    out.flush();
+    wait_for_enter();
+}
 
 }  // namespace pitwise::platform
