@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Builds the one-file web page: the HTML template with its style, the wasm
+loader, the wasm itself (base64, in a data block) and the page's script
+inlined, and a Content-Security-Policy that allows exactly those inline
+scripts and that style, by hash, and no connection at all."""
+
+import argparse
+import base64
+import hashlib
+import re
+import sys
+
+
+def sha256_source(text: str) -> str:
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def inline_safe(text: str, what: str) -> str:
+    # An inline <script> or <style> ends at the first "</script" or "</style".
+    if re.search(r"</(script|style)", text, re.IGNORECASE):
+        sys.exit(f"inline_page.py: {what} holds a closing tag and cannot be inlined")
+    return text
+
+
+def main() -> None:
+    parser = argparse.ArgumentParser(description=__doc__)
+    for name in ("template", "style", "script", "loader", "wasm", "output", "version"):
+        parser.add_argument("--" + name, required=True)
+    args = parser.parse_args()
+
+    with open(args.template, encoding="utf-8") as f:
+        page = f.read()
+    with open(args.style, encoding="utf-8") as f:
+        style = inline_safe(f.read(), args.style)
+    with open(args.script, encoding="utf-8") as f:
+        script = inline_safe(f.read(), args.script)
+    with open(args.loader, encoding="utf-8") as f:
+        loader = inline_safe(f.read(), args.loader)
+    with open(args.wasm, "rb") as f:
+        wasm_base64 = base64.b64encode(f.read()).decode("ascii")
+
+    policy = "; ".join([
+        "default-src 'none'",
+        "connect-src 'none'",
+        # The wasm is compiled from bytes the page holds: 'wasm-unsafe-eval', no 'unsafe-eval'.
+        f"script-src {sha256_source(loader)} {sha256_source(script)} 'wasm-unsafe-eval'",
+        f"style-src {sha256_source(style)}",
+        "img-src data:",
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    replacements = {
+        "@CSP@": policy,
+        "@STYLE@": style,
+        "@LOADER@": loader,
+        "@WASM_BASE64@": wasm_base64,
+        "@SCRIPT@": script,
+        "@VERSION@": args.version,
+    }
+    for key, value in replacements.items():
+        if page.count(key) != 1:
+            sys.exit(f"inline_page.py: the template must hold {key} exactly once")
+    # One pass, so that nothing inlined is itself searched for placeholders.
+    page = re.sub("|".join(map(re.escape, replacements)), lambda m: replacements[m.group(0)], page)
+
+    with open(args.output, "w", encoding="utf-8", newline="\n") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    main()
