@@ -18,7 +18,10 @@ void prepare_process() {
     // A reader that closes the pipe early (pitwise *.gp3 | head) makes the
     // next write fail with EPIPE, which the driver reports, instead of
     // ending the process.
-    signal(SIGPIPE, SIG_IGN);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 std::FILE* open_for_reading(const std::string& name) { return std::fopen(name.c_str(), "rb"); }

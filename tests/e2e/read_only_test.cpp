@@ -3,7 +3,7 @@
 // same bytes and times, and the trace shows that no call opened anything for
 // writing or creation (the dynamic loader's opens included), that no call
 // made, changed, renamed or removed a file, and that every write went to
-// standard output. Permission bits alone prove nothing here: the tests may
+// standard output (or to a pipe the process made itself, which is no file). Permission bits alone prove nothing here: the tests may
 // run as root, who may write to a read-only file. POSIX only (strace).
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
@@ -127,8 +127,13 @@ TEST(ReadOnly, ExamplesKeepTheirBytesAndTimesAndNothingIsOpenedForWriting) {
 
     // Lines look like: 1234  openat(AT_FDCWD, "race-100.gp3", O_RDONLY) = 3
     const std::regex call(R"(^(?:\d+\s+)?(?:<\.\.\. )?(\w+)[( ])");
+    // A pipe the process makes itself is no file: the sanitizers' runtime
+    // (the asan build) probes memory by writing to one, as in
+    //   1234  pipe2([3, 4], 0) = 0
+    const std::regex made_pipe(R"(\bpipe2?\(\[(\d+), (\d+)\])");
     std::ifstream lines(trace);
     std::set<std::string> opened_for_reading;
+    std::set<std::string> pipe_ends;
     std::size_t calls = 0;
     for (std::string line; std::getline(lines, line);) {
         std::smatch m;
@@ -136,9 +141,14 @@ TEST(ReadOnly, ExamplesKeepTheirBytesAndTimesAndNothingIsOpenedForWriting) {
         ++calls;
         const std::string name = m[1];
         EXPECT_EQ(kChangingCalls.count(name), 0u) << line;
+        if (std::smatch ends; std::regex_search(line, ends, made_pipe)) {
+            pipe_ends.insert(ends[1]);
+            pipe_ends.insert(ends[2]);
+        }
         if (kWriteCalls.count(name) != 0) {
-            EXPECT_NE(line.find(name + "(1,"), std::string::npos)
-                << "a write not to standard output: " << line;
+            const std::size_t open = line.find('(');
+            const std::string fd = line.substr(open + 1, line.find(',', open) - open - 1);
+            EXPECT_TRUE(fd == "1" || pipe_ends.count(fd) != 0) << "a write not to standard output: " << line;
         }
         if (kOpenCalls.count(name) != 0) {
             for (const char* flag : kWritingFlags) EXPECT_EQ(line.find(flag), std::string::npos) << line;
