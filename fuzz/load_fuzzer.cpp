@@ -9,7 +9,8 @@
 // files, and a fresh context must give the same text, so that nothing left in
 // the buffers by an earlier file shows through. verdict_before_body, when it
 // gives a verdict from the header and the size alone, must give the one
-// read_facts gives.
+// read_facts gives. Whatever the file holds, its JSON Lines record is one
+// line of valid JSON in valid UTF-8, and its CSV row has the header's width.
 //
 // The release option: header bytes 5..31 are not interpreted by the format
 // (only the checksum covers them), so the harness takes byte 5 to choose what
@@ -22,8 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.hpp"
 #include "fuzz_check.hpp"
 #include "pitwise/pitwise.hpp"
+#include "support/record_check.hpp"
+#include "report/csv_writer.hpp"
+#include "report/json_writer.hpp"
 
 namespace {
 
@@ -76,6 +81,27 @@ bool same_verdict(const pitwise::FileFacts& a, const pitwise::FileFacts& b) {
     return a.status == b.status && a.refusal == b.refusal && a.checksum_mismatch == b.checksum_mismatch;
 }
 
+void check_records(const pitwise::FileFacts& facts) {
+    pitwise::StringSink json;
+    pitwise::write_json_record(json, kName, facts);
+    const std::string_view line = json.text();
+    require(!line.empty() && line.back() == '\n', "a JSON record ends its line");
+    require(line.find('\n') == line.size() - 1 && line.find('\r') == std::string_view::npos,
+            "a JSON record is one line");
+    require(pitwise::is_valid_utf8(line), "a JSON record is UTF-8");
+    require(pitwise::testing::JsonShape::is_one_value(line.substr(0, line.size() - 1)), "a JSON record is valid JSON");
+
+    pitwise::StringSink header;
+    pitwise::write_csv_header(header);
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const std::string_view header_row = std::string_view(header.text()).substr(kByteOrderMark.size());
+    pitwise::StringSink row;
+    pitwise::write_csv_row(row, kName, facts);
+    require(pitwise::is_valid_utf8(row.text()), "a CSV row is UTF-8");
+    const std::size_t width = pitwise::testing::csv_fields(row.text());
+    require(width != 0 && width == pitwise::testing::csv_fields(header_row), "a CSV row has the header's width");
+}
+
 // Kept from input to input, as the tool keeps its context from file to file.
 pitwise::RunContext g_context;
 
@@ -99,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     require((from_bytes.status == pitwise::FileStatus::refused) == !from_bytes.refusal.empty(),
             "a file has a refusal text exactly when it is refused");
+    check_records(from_bytes);
 
     const pitwise::ByteView head(data, std::min(size, kHeaderSize));
     const std::optional<pitwise::FileFacts> early = pitwise::verdict_before_body(head, size, kName);
