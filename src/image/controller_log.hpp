@@ -10,9 +10,6 @@
 
 namespace pitwise {
 
-inline constexpr std::uint32_t kControllerSampleSize = 7;
-inline constexpr std::uint32_t kSavedGameSampleCount = 560;
-
 struct ControllerSample {
     std::uint8_t aid_bits;
 };

@@ -30,8 +30,13 @@ constexpr const VersionOffsets& offsets_for(GameVersion version) {
 // Where a hotlap log's samples start: after its two u32 header words.
 constexpr std::uint32_t hotlap_log_samples(const VersionOffsets& offsets) { return offsets.hotlap_log + 8; }
 
-// A 1.00 saved-game image has exactly this length: its 560 log samples end it.
-inline constexpr std::int32_t kSavedGameLength100 = 328240;
+// The controller log's samples: 7 bytes each; a saved game holds a fixed run of 560.
+inline constexpr std::uint32_t kControllerSampleSize = 7;
+inline constexpr std::uint32_t kSavedGameSampleCount = 560;
+
+// A 1.00 saved-game image has exactly this length (328240): its log samples end it.
+inline constexpr std::int32_t kSavedGameLength100 =
+    static_cast<std::int32_t>(kOffsets100.saved_game_log + kSavedGameSampleCount * kControllerSampleSize);
 
 // The release of an image: the forced one when given (not 0); a saved game
 // is 1.00 when its image has the 1.00 length; a hotlap is 1.00 when its
