@@ -192,12 +192,18 @@ test('a click or a key on the lap time heading sorts the rows by milliseconds, n
   assert.deepEqual(table.rows.map((row) => row.file), [...ascending.reverse(), ...untimed]);
   assert.equal(await page.$eval('th[data-column="lap_time"]', (th) => th.getAttribute('aria-sort')), 'descending');
 
-  if (SCREENSHOT) {  // the picture of the page for the README
-    await page.click('th[data-column="lap_time"] button');
-    await page.evaluate(() => {
-      document.activeElement.blur();
-      document.querySelector('.table-scroll').scrollLeft = 0;
-    });
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('the four examples are reported in a row each; the picture of the page for the README', async () => {
+  const { page, context, problems } = await openPage(browser);
+  await chooseFiles(page, EXAMPLE_NAMES.map((name) => path.join(EXAMPLES, name)));
+  const table = await pageTable(page);
+  assert.deepEqual(table.rows.map((row) => [row.file, row.cells.status]),
+    EXAMPLE_NAMES.map((name) => [name, 'reported']));
+  if (SCREENSHOT) {
+    await page.evaluate(() => document.querySelector('.table-scroll').scrollLeft = 0);
     await page.setViewport({ width: 1280, height: 1200 });
     await page.screenshot({ path: SCREENSHOT });
   }
