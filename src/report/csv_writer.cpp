@@ -35,7 +35,8 @@ enum Column : std::size_t {
     column_count
 };
 
-constexpr std::array<std::string_view, column_count> kColumns = {
+// Fixed-width character arrays: plain read-only data, no pointers to relocate.
+constexpr char kColumns[column_count][24] = {
     "file", "status", "message", "report_end", "warnings",
     "release", "release_forced", "kind", "track", "level", "frame_rate", "race_type", "session", "weather",
     "rain_percent",
@@ -209,7 +210,7 @@ void fill_setup(Row& row, const SetupFacts& s) {
 
 void write_csv_header(OutputSink& out) {
     std::string line = "\xEF\xBB\xBF";  // the byte-order mark: spreadsheets then read UTF-8
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    for (std::size_t i = 0; i < column_count; ++i) {
         if (i > 0) line.push_back(',');
         line += kColumns[i];
     }
