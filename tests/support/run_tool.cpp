@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "support/windows_command.hpp"
 
@@ -102,15 +103,25 @@ ToolRun run_process(const char* application, std::string command_line, const std
     startup.hStdOutput = out.write;
     startup.hStdError = err.write;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(application, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+    // Under Wine on a loaded machine a process start now and then fails for
+    // a moment; that says nothing about the tool, so a start is tried again.
+    BOOL started = FALSE;
+    DWORD start_error = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) Sleep(500);
+        std::string line = command_line;  // the call may change the buffer it is given
+        started = CreateProcessA(application, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+        if (!started) start_error = GetLastError();
+    }
     CloseHandle(in);
     CloseHandle(out.write);
     CloseHandle(err.write);
     if (!started) {
         CloseHandle(out.read);
         CloseHandle(err.read);
-        throw std::runtime_error("CreateProcess failed for: " + command_line);
+        throw std::runtime_error("CreateProcess failed (error " + std::to_string(start_error) +
+                                 ") for: " + command_line);
     }
     ToolRun run;
     run.out = drain(out.read);  // the tool writes nothing to stderr, so this cannot block on it

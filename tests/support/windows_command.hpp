@@ -61,8 +61,15 @@ inline ToolRun run_wide_command_line(const std::wstring& command_line, const std
     startup.hStdError = err_write;
     PROCESS_INFORMATION process{};
     std::wstring line = command_line;
-    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+    // Under Wine on a loaded machine a process start now and then fails for
+    // a moment; that says nothing about the tool, so a start is tried again.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) Sleep(500);
+        line = command_line;  // CreateProcessW may change the buffer it is given
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 directory.empty() ? nullptr : directory.c_str(), &startup, &process);
+    }
     CloseHandle(in);
     CloseHandle(out_write);
     CloseHandle(err_write);
