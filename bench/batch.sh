@@ -46,14 +46,9 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/kinds" "$work/files"
-"$make_examples" "$work/kinds"
+. bench/batch_files.sh
+make_batch_files "$work" "$make_examples"
 kinds=("$work"/kinds/*.gp3)
-# Short names, so that the argument list itself stays small beside 64 KiB.
-# Files 000 to 003 are the four kinds.
-for i in $(seq 0 999); do
-    cp "${kinds[$((i % ${#kinds[@]}))]}" "$work/files/$(printf '%03d' "$i")"
-done
 cd "$work/files"
 
 names() { seq -f '%03g' 0 $(($1 - 1)); }

@@ -30,12 +30,8 @@ make_examples=$PWD/build/bench/tests/support/pitwise_make_examples
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/kinds" "$work/files"
-"$make_examples" "$work/kinds"
-kinds=("$work"/kinds/*.gp3)
-for i in $(seq 0 999); do
-    cp "${kinds[$((i % ${#kinds[@]}))]}" "$work/files/$(printf '%03d' "$i")"
-done
+. bench/batch_files.sh
+make_batch_files "$work" "$make_examples"
 cd "$work/files"
 mapfile -t all < <(seq -f '%03g' 0 999)
 
