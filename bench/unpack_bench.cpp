@@ -36,7 +36,7 @@
 
 #include <unistd.h>
 
-#include "base/byte_view.hpp"
+#include "pitwise/byte_view.hpp"
 #include "container/checksum.hpp"
 #include "container/unpack.hpp"
 #include "pitwise/pitwise.hpp"
@@ -222,7 +222,7 @@ private:
 // The text the tool prints for the facts after the file's header line.
 std::string text_of(const pitwise::FileFacts& facts) {
     pitwise::StringSink text;
-    pitwise::write_text_report(facts, text, {});
+    pitwise::write_text_report(facts, "bench.gp3", text, {});
     return text.take();
 }
 
@@ -230,17 +230,16 @@ void bm_file(benchmark::State& state, const Subject* s) {
     const pitwise::ByteView bytes(s->file.data(), s->file.size());
     pitwise::RunContext context;
     // The report must be whole, and the same from a reused context as from a fresh one.
-    const pitwise::FileFacts first = pitwise::read_facts(bytes, "bench.gp3", {}, context);
-    if (first.status != pitwise::FileStatus::reported || first.end != pitwise::ReportEnd::complete ||
-        first.checksum_mismatch)
+    const pitwise::FileFacts first = pitwise::read_facts(bytes, {}, context);
+    if (first.report() == nullptr || first.report()->end != pitwise::ReportEnd::complete || first.checksum_mismatch)
         fail(s->name + ": the report is not whole");
     const std::string expected = text_of(first);
-    if (text_of(pitwise::read_facts(bytes, "bench.gp3", {}, context)) != expected)
+    if (text_of(pitwise::read_facts(bytes, {}, context)) != expected)
         fail(s->name + ": a reused context gives another report");
     DroppingSink sink;
     for (auto _ : state) {
-        const pitwise::FileFacts facts = pitwise::read_facts(bytes, "bench.gp3", {}, context);
-        pitwise::write_text_report(facts, sink, {});
+        const pitwise::FileFacts facts = pitwise::read_facts(bytes, {}, context);
+        pitwise::write_text_report(facts, "bench.gp3", sink, {});
     }
     if (sink.length() != expected.size() * static_cast<std::size_t>(state.iterations()))
         fail(s->name + ": the timed runs wrote another text");

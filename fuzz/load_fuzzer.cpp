@@ -16,7 +16,16 @@
 // (only the checksum covers them), so the harness takes byte 5 to choose what
 // "-z" would give: the low two bits 0 detect the release, 1 force 100,
 // 2 force 113, 3 force the signed 32-bit value in bytes 6..9.
+//
+// The board: the entries of the last eight inputs are kept in a ring and
+// ranked each time, with rules and a file name taken from the header too
+// (byte 10: the aids allowed; byte 11: which rules apply, and the track;
+// bytes 12..19: the name, any bytes, before ".gp3"). Whatever the files hold,
+// every entry lands in exactly one place, the places agree with the laps
+// (positions, gaps, the file that counts instead), and every form is written
+// in valid UTF-8, the CSV and JSON Lines with one record per file.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -25,10 +34,9 @@
 
 #include "base/text_encoding.hpp"
 #include "fuzz_check.hpp"
+#include "pitwise/board.hpp"
 #include "pitwise/pitwise.hpp"
 #include "support/record_check.hpp"
-#include "report/csv_writer.hpp"
-#include "report/json_writer.hpp"
 
 namespace {
 
@@ -57,8 +65,8 @@ std::int32_t forced_release_for(pitwise::ByteView file) {
 // What the tool prints for the file after its header line.
 std::string text_of(const pitwise::FileFacts& facts) {
     pitwise::StringSink sink;
-    pitwise::write_text_report(facts, sink, {});
-    if (facts.status == pitwise::FileStatus::reported && facts.end == pitwise::ReportEnd::controller_log_past_image) {
+    pitwise::write_text_report(facts, kName, sink, {});
+    if (facts.stopped()) {
         pitwise::write_internal_error(sink, 1);
     }
     require(!sink.failed(), "a string sink never fails");
@@ -72,13 +80,17 @@ pitwise::FileFacts read_from_stream(const std::uint8_t* data, std::size_t size, 
     buffer.reserve(1);
     std::FILE* stream = fmemopen(buffer.data(), size, "r");
     require(stream != nullptr, "an in-memory stream opens");
-    pitwise::FileFacts facts = pitwise::read_facts_from_stream(stream, kName, options, context);
+    pitwise::FileFacts facts = pitwise::read_facts_from_stream(stream, options, context);
     std::fclose(stream);
     return facts;
 }
 
 bool same_verdict(const pitwise::FileFacts& a, const pitwise::FileFacts& b) {
-    return a.status == b.status && a.refusal == b.refusal && a.checksum_mismatch == b.checksum_mismatch;
+    const bool same_refusal = (a.refusal() == nullptr) == (b.refusal() == nullptr) &&
+                              (a.refusal() == nullptr || (a.refusal()->kind == b.refusal()->kind &&
+                                                          a.refusal()->detail == b.refusal()->detail));
+    return a.outcome.index() == b.outcome.index() && same_refusal && a.checksum_mismatch == b.checksum_mismatch &&
+           a.image_digest == b.image_digest;
 }
 
 void check_records(const pitwise::FileFacts& facts) {
@@ -102,8 +114,128 @@ void check_records(const pitwise::FileFacts& facts) {
     require(width != 0 && width == pitwise::testing::csv_fields(header_row), "a CSV row has the header's width");
 }
 
+constexpr std::size_t kAidsAllowedAt = 10;
+constexpr std::size_t kBoardRulesAt = 11;
+constexpr std::size_t kBoardNameAt = 12;
+constexpr std::size_t kBoardNameLength = 8;
+constexpr std::size_t kBoardRing = 8;
+
+pitwise::BoardRules board_rules_for(pitwise::ByteView file) {
+    const std::uint8_t which = file.u8(kBoardRulesAt);
+    pitwise::BoardRules rules;
+    if (which & 0x01) rules.track_index = which >> 4;
+    if (which & 0x02) rules.release = (which & 0x04) ? 113 : 100;
+    if (which & 0x08) rules.allowed_aids = file.u8(kAidsAllowedAt);
+    return rules;
+}
+
+std::string board_name_for(pitwise::ByteView file) {
+    std::string name;
+    for (std::size_t i = 0; i < kBoardNameLength; ++i) name.push_back(static_cast<char>(file.u8(kBoardNameAt + i)));
+    return name + ".gp3";
+}
+
+// The records of a CSV text after its header row: each ends at a CRLF outside quotes.
+std::vector<std::string_view> csv_records(std::string_view csv) {
+    std::vector<std::string_view> records;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        if (csv[i] == '"') quoted = !quoted;
+        if (!quoted && csv.substr(i, 2) == "\r\n") {
+            records.push_back(csv.substr(start, i + 2 - start));
+            start = i + 2;
+        }
+    }
+    require(start == csv.size(), "the board's CSV ends with a whole record");
+    return records;
+}
+
+std::string board_form(const pitwise::Board& board, pitwise::BoardForm form) {
+    pitwise::StringSink sink;
+    pitwise::write_board(sink, board, form);
+    require(!sink.failed() && pitwise::is_valid_utf8(sink.text()), "every form of the board is UTF-8");
+    return sink.take();
+}
+
+void check_board_places(const pitwise::Board& board) {
+    const std::vector<pitwise::BoardEntry>& entries = board.entries;
+    std::vector<int> places(entries.size(), 0);
+    for (const pitwise::TrackTable& track : board.tracks) {
+        require(!track.laps.empty(), "a track's table holds a lap");
+        const std::uint32_t leader = *entries.at(track.laps.front().entry).lap_ms;
+        for (std::size_t k = 0; k < track.laps.size(); ++k) {
+            const pitwise::RankedLap& lap = track.laps[k];
+            const pitwise::BoardEntry& entry = entries.at(lap.entry);
+            ++places.at(lap.entry);
+            require(entry.kind == pitwise::EntryKind::hotlap && entry.track_index == track.track_index,
+                    "a ranked lap is a hotlap of its table's track");
+            require(lap.gap_ms == *entry.lap_ms - leader, "the gap is to the leader");
+            const bool tied = k > 0 && *entry.lap_ms == *entries.at(track.laps[k - 1].entry).lap_ms;
+            require(lap.position == (tied ? track.laps[k - 1].position : k + 1), "a position is 1 + the faster laps");
+        }
+    }
+    for (const pitwise::LeftOut& left : board.left_out) {
+        ++places.at(left.entry);
+        if (left.reason != pitwise::LeftOutReason::same_lap && left.reason != pitwise::LeftOutReason::not_best) continue;
+        const pitwise::BoardEntry& entry = entries.at(left.entry);
+        const pitwise::BoardEntry& counted = entries.at(left.counted);
+        require(left.counted != left.entry, "a file does not count instead of itself");
+        if (left.reason == pitwise::LeftOutReason::same_lap) {
+            require(counted.image_digest == entry.image_digest && left.counted < left.entry,
+                    "the same lap is an earlier file's image");
+        } else {
+            require(counted.driver == entry.driver && counted.track_index == entry.track_index &&
+                        *counted.lap_ms <= *entry.lap_ms,
+                    "a driver's best is theirs, on the track, no slower");
+        }
+    }
+    require(std::all_of(places.begin(), places.end(), [](int n) { return n == 1; }),
+            "every file is in exactly one place on the board");
+}
+
+// The last inputs' entries, as the tool keeps them through a batch.
+struct BoardRing {
+    std::array<std::optional<pitwise::BoardEntry>, kBoardRing> entries;
+    std::size_t next = 0;
+};
+
+void check_board(BoardRing& ring, const pitwise::FileFacts& facts, pitwise::ByteView file) {
+    ring.entries[ring.next++ % kBoardRing] = pitwise::board_entry(facts, board_name_for(file));
+    std::vector<pitwise::BoardEntry> entries;
+    for (const auto& entry : ring.entries) {
+        if (entry) entries.push_back(*entry);
+    }
+    const std::size_t count = entries.size();
+    const pitwise::Board board = pitwise::rank_board(std::move(entries), board_rules_for(file));
+    check_board_places(board);
+
+    for (const pitwise::BoardForm form :
+         {pitwise::BoardForm::text, pitwise::BoardForm::markdown, pitwise::BoardForm::html}) {
+        board_form(board, form);
+    }
+    const std::string csv = board_form(board, pitwise::BoardForm::csv);
+    const std::vector<std::string_view> records = csv_records(std::string_view(csv).substr(3));
+    require(records.size() == count + 1, "the board's CSV has a row per file");
+    for (const std::string_view record : records) {
+        require(pitwise::testing::csv_fields(record) == pitwise::testing::csv_fields(records.front()),
+                "every row of the board's CSV has the header's width");
+    }
+    const std::string json = board_form(board, pitwise::BoardForm::json_lines);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < json.size(); ++lines) {
+        const std::size_t end = json.find('\n', at);
+        require(end != std::string::npos, "a JSON line of the board ends its line");
+        require(pitwise::testing::JsonShape::is_one_value(std::string_view(json).substr(at, end - at)),
+                "a JSON line of the board is one value");
+        at = end + 1;
+    }
+    require(lines == count, "the board's JSON Lines have a line per file");
+}
+
 // Kept from input to input, as the tool keeps its context from file to file.
 pitwise::RunContext g_context;
+BoardRing g_board;
 
 }  // namespace
 
@@ -113,29 +245,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const pitwise::ByteView file(data, size);
     const pitwise::ReadOptions options{forced_release_for(file)};
 
-    const pitwise::FileFacts from_bytes = pitwise::read_facts(file, kName, options, g_context);
+    const pitwise::FileFacts from_bytes = pitwise::read_facts(file, options, g_context);
     const std::string text = text_of(from_bytes);
     const pitwise::FileFacts from_stream = read_from_stream(data, size, options, g_context);
     require(same_verdict(from_bytes, from_stream), "bytes and stream entries give the same verdict");
     require(text_of(from_stream) == text, "bytes and stream entries give the same text");
 
     pitwise::RunContext fresh;
-    require(text_of(pitwise::read_facts(file, kName, options, fresh)) == text,
+    require(text_of(pitwise::read_facts(file, options, fresh)) == text,
             "a fresh context gives the reused context's text");
 
-    require((from_bytes.status == pitwise::FileStatus::refused) == !from_bytes.refusal.empty(),
-            "a file has a refusal text exactly when it is refused");
     check_records(from_bytes);
+    check_board(g_board, from_bytes, file);
 
     const pitwise::ByteView head(data, std::min(size, kHeaderSize));
-    const std::optional<pitwise::FileFacts> early = pitwise::verdict_before_body(head, size, kName);
+    const std::optional<pitwise::FileFacts> early = pitwise::verdict_before_body(head, size);
     if (early) {
-        require(early->status != pitwise::FileStatus::reported, "a verdict before the body is no report");
+        require(early->report() == nullptr, "a verdict before the body is no report");
         require(same_verdict(*early, from_bytes), "the verdict before the body is read_facts's");
         require(text_of(*early) == text, "the verdict before the body gives read_facts's text");
     }
     // More than the header changes nothing before the body.
-    const std::optional<pitwise::FileFacts> early_whole = pitwise::verdict_before_body(file, size, kName);
+    const std::optional<pitwise::FileFacts> early_whole = pitwise::verdict_before_body(file, size);
     require(early.has_value() == early_whole.has_value() && (!early || same_verdict(*early, *early_whole)),
             "the verdict before the body reads the header alone");
     return 0;

@@ -14,8 +14,6 @@
 #include <emscripten/emscripten.h>
 
 #include "pitwise/pitwise.hpp"
-#include "report/csv_writer.hpp"
-#include "report/json_writer.hpp"
 
 namespace {
 
@@ -40,9 +38,8 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
     pitwise::StringSink text;
     // The game's ISO 8859-1 texts are converted here, so the page decodes one
     // encoding (UTF-8) for the whole text, file names in messages included.
-    pitwise::write_text_report(facts, text, pitwise::TextOptions{true});
-    if (facts.status == pitwise::FileStatus::reported &&
-        facts.end == pitwise::ReportEnd::controller_log_past_image) {
+    pitwise::write_text_report(facts, name, text, pitwise::TextOptions{true});
+    if (facts.stopped()) {
         // The tool stops its run here; the page closes this file's text the
         // same way and goes on with the next file.
         pitwise::write_internal_error(text, 1);
@@ -69,8 +66,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int pw_read_head(const std::uint8_t* head, std::size_t head_size, double file_size,
                                       const char* name, std::size_t name_size) {
     const std::string_view file_name = view_of(name, name_size);
-    const auto verdict = pitwise::verdict_before_body(pitwise::ByteView(head, head_size),
-                                                      static_cast<std::uint64_t>(file_size), file_name);
+    const auto verdict =
+        pitwise::verdict_before_body(pitwise::ByteView(head, head_size), static_cast<std::uint64_t>(file_size));
     if (!verdict) return 0;
     keep_results(*verdict, file_name);
     return 1;
@@ -82,7 +79,7 @@ EMSCRIPTEN_KEEPALIVE void pw_read_file(const std::uint8_t* bytes, std::size_t si
     const std::string_view file_name = view_of(name, name_size);
     pitwise::ReadOptions options;
     options.forced_release = forced_release;
-    keep_results(pitwise::read_facts(pitwise::ByteView(bytes, size), file_name, options, run), file_name);
+    keep_results(pitwise::read_facts(pitwise::ByteView(bytes, size), options, run), file_name);
 }
 
 // A file the browser could not read (it was moved, or its permissions
@@ -91,11 +88,10 @@ EMSCRIPTEN_KEEPALIVE void pw_read_failed(const char* name, std::size_t name_size
                                          std::size_t reason_size) {
     const std::string_view file_name = view_of(name, name_size);
     pitwise::FileFacts facts;
-    facts.status = pitwise::FileStatus::refused;
-    facts.refusal = "could not read file '";
-    facts.refusal.append(file_name);
-    facts.refusal.append("': ");
-    facts.refusal.append(view_of(reason, reason_size));
+    pitwise::Refusal refusal;
+    refusal.kind = pitwise::RefusalKind::cannot_read;
+    refusal.detail = std::string(view_of(reason, reason_size));
+    facts.outcome = refusal;
     keep_results(facts, file_name);
 }
 

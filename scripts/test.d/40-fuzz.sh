@@ -6,6 +6,7 @@
 # crash, a broken property, a sanitizer report, a hang) fails the stage and
 # leaves the input under build/fuzz/artifacts.
 set -euo pipefail
+cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$(build_jobs)"

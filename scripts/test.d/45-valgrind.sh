@@ -7,7 +7,13 @@
 # the read-only test (strace cannot trace a process under valgrind) and the
 # test that reads a FIFO as /dev/stdin (under valgrind the tool's open of
 # that FIFO blocks for minutes; the sanitizer stage runs it).
+# It builds in build/release, as stage 10 does, so it runs after it:
+# needs: 10-release
+# memcheck is slow: its shards of end-to-end tests, as many as its compile
+# jobs, are what the stage waits on.
+# weight: 3
 set -euo pipefail
+cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 cmake --preset release
 cmake --build --preset release -j "$(build_jobs)"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Documentation and packages: the docs tests with groff and man present, then
-# `cmake --install` into a scratch prefix and the Debian package unpacked into
-# a scratch root, each installed tool run on the examples and compared with
-# the build's own output; lintian checks the package.
+# `cmake --install` into a scratch prefix (and a program built against the
+# installed library: tests/install/), the Debian packages and the Windows zip
+# for players (tests/packaging/), each installed tool run on the examples and
+# compared with the build's own output; lintian checks the packages. The
+# packages ship the web page of stage 70.
 #   PITWISE_PACKAGE_BUILD_DIR   build directory prefix (default build/package): the
 #   docs tests build in <prefix>-docs, the packages in <prefix>-release (the
 #   tool alone, as a user builds it)
+# needs: 70-web
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
@@ -85,36 +88,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 same_report "$prefix/bin/pitwise"
 man_page_ok "$prefix/share/man"
 docs_ok "$prefix/share/doc/pitwise"
+bash tests/install/check_install.sh "$dir_prefix-install" -- -DCMAKE_CXX_COMPILER=g++ -DPITWISE_WERROR=ON
 
-echo "--- cpack -G DEB"
-(cd "$build" && cpack -G DEB -B "$scratch/deb" >/dev/null)
-debs=("$scratch"/deb/pitwise_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then fail "cpack made no single pitwise_*.deb"; fi
-deb=${debs[0]}
-basename "$deb"
-
-field() { dpkg-deb --field "$deb" "$1"; }
-[ "$(field Package)" = pitwise ] || fail "package name: $(field Package)"
-[ "$(field Version)" = "$version" ] ||
-    fail "package version $(field Version) is not the project's"
-[ "$(field Maintainer)" = "Pitwise developers <pitwise-bugs@example.org>" ] ||
-    fail "maintainer: $(field Maintainer)"
-[[ "$(field Depends)" == *libc6* ]] || fail "the package does not depend on libc6: $(field Depends)"
-[ "$(field Section)" = utils ] || fail "section: $(field Section)"
-
-root=$scratch/root
-dpkg -x "$deb" "$root"
-same_report "$root/usr/bin/pitwise"
-man_page_ok "$root/usr/share/man"
-docs_ok "$root/usr/share/doc/pitwise"
-unexpected=$(find "$root" -type f | sed "s|^$root||" | sort | grep -v -x -e /usr/bin/pitwise \
-    -e /usr/share/man/man1/pitwise.1.gz -e /usr/share/doc/pitwise/README.md \
-    -e /usr/share/doc/pitwise/copyright -e /usr/share/doc/pitwise/changelog.gz || true)
-[ -z "$unexpected" ] || fail "the package holds more than expected: $unexpected"
-
-echo "--- lintian"
-# Every tag from info up is shown; an error or a warning fails the stage.
-lintian --info --display-info --fail-on error,warning "$deb" | tee "$scratch/lintian.txt" ||
-    fail "lintian finds errors or warnings in $(basename "$deb")"
+bash tests/packaging/check_deb.sh --page build/web/pitwise.html "$dir_prefix-deb" -- -DCMAKE_CXX_COMPILER=g++ -DPITWISE_WERROR=ON
+bash tests/packaging/check_zip.sh --page build/web/pitwise.html --native "$build/src/pitwise" "$dir_prefix-windows" -- -DPITWISE_WERROR=ON
 
 echo "=== package checks passed"

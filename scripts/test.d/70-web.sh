@@ -5,6 +5,7 @@
 # 10 (build/release/src/pitwise). Emscripten, Chromium and Node come from
 # scripts/install-deps.sh; puppeteer-core from the npm registry, by the lock
 # file, with no browser download.
+# needs: 10-release
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh

@@ -1,4 +1,6 @@
-#include "base/output_sink.hpp"
+#include "pitwise/output_sink.hpp"
+
+#include "base/print.hpp"
 
 #include <cerrno>
 #include <cstdarg>

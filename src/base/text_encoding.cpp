@@ -1,7 +1,5 @@
 #include "base/text_encoding.hpp"
 
-#include <cstdint>
-
 namespace pitwise {
 
 void append_latin1_as_utf8(std::string& out, std::string_view latin1) {
@@ -16,42 +14,55 @@ void append_latin1_as_utf8(std::string& out, std::string_view latin1) {
     }
 }
 
+std::size_t utf8_sequence_length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+Utf8Char decode_utf8(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const std::size_t length = utf8_sequence_length(lead);
+    if (length == 0 || bytes.size() < length) return {};
+    if (length == 1) return {lead, 1};
+    // The lead byte's value bits: 5, 4 or 3 of a sequence of 2, 3 or 4 bytes.
+    char32_t code = lead & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(bytes[k]);
+        if ((b & 0xC0) != 0x80) return {};
+        code = (code << 6) | (b & 0x3Fu);
+    }
+    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+    return {code, length};
+}
+
 bool is_valid_utf8(std::string_view bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    while (i < n) {
-        const unsigned b = at(i);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t code = 0;
-        std::uint32_t least = 0;
-        if ((b & 0xE0) == 0xC0) {
-            length = 2, code = b & 0x1F, least = 0x80;
-        } else if ((b & 0xF0) == 0xE0) {
-            length = 3, code = b & 0x0F, least = 0x800;
-        } else if ((b & 0xF8) == 0xF0) {
-            length = 4, code = b & 0x07, least = 0x10000;
-        } else {
-            return false;
-        }
-        if (n - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const unsigned c = at(i + k);
-            if ((c & 0xC0) != 0x80) return false;
-            code = (code << 6) | (c & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += length;
+    while (!bytes.empty()) {
+        const std::size_t length = decode_utf8(bytes).length;
+        if (length == 0) return false;
+        bytes.remove_prefix(length);
     }
     return true;
 }
 
 std::string utf8_or_latin1(std::string_view bytes) {
-    return is_valid_utf8(bytes) ? std::string(bytes) : latin1_to_utf8(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t length = decode_utf8(bytes).length;
+        if (length != 0) {
+            out.append(bytes.substr(0, length));
+            bytes.remove_prefix(length);
+        } else {
+            append_latin1_as_utf8(out, bytes.substr(0, 1));
+            bytes.remove_prefix(1);
+        }
+    }
+    return out;
 }
 
 }  // namespace pitwise

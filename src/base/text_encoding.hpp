@@ -3,6 +3,7 @@
 // expect.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,30 @@ inline std::string latin1_to_utf8(std::string_view latin1) {
     return out;
 }
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF).
+// The length of the UTF-8 sequence that `lead` starts by its form alone
+// (1 to 4); 0 for a byte that starts none: a continuation byte (0x80 to
+// 0xBF) or 0xF8 and above.
+std::size_t utf8_sequence_length(unsigned char lead);
+
+// One character read from UTF-8.
+struct Utf8Char {
+    char32_t code_point = 0;
+    std::size_t length = 0;  // bytes it took; 0 when the bytes start no well-formed sequence
+};
+
+// The character at the start of `bytes`. The sequence is well-formed when
+// its lead byte starts one, all its continuation bytes are there, it is the
+// shortest form of its value, and the value is a Unicode scalar value: at
+// most U+10FFFF and not a surrogate (U+D800 to U+DFFF, as ED A0 80 to
+// ED BF BF). Otherwise, and for no bytes at all, the length is 0.
+Utf8Char decode_utf8(std::string_view bytes);
+
+// True when the bytes are well-formed UTF-8 throughout.
 bool is_valid_utf8(std::string_view bytes);
 
-// The bytes as UTF-8: unchanged when they already are, else read as ISO 8859-1.
+// The bytes as UTF-8, as a name of the file system is shown: every
+// well-formed UTF-8 sequence as it is, and every other byte read as
+// ISO 8859-1 on its own. "Gr\xC3\xBC\xC3\x9F" "e-\xFF" gives "Grüße-ÿ".
 std::string utf8_or_latin1(std::string_view bytes);
 
 }  // namespace pitwise

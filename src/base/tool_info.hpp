@@ -12,6 +12,9 @@ namespace pitwise {
 
 inline constexpr std::string_view kToolName = "Pitwise";
 inline constexpr std::string_view kToolVersion = PITWISE_VERSION;
-inline constexpr std::string_view kContactAddress = "pitwise-bugs@example.org";
+// Where the internal-error message sends its reader: the README says how to
+// report a problem.
+inline constexpr std::string_view kContactText =
+    "the Pitwise developers, as the README's section \"Reporting a problem\" says";
 
 }  // namespace pitwise

@@ -119,15 +119,15 @@ bool name_less(std::wstring_view a, std::wstring_view b) {
     return a < b;
 }
 
-std::vector<std::wstring> expand_arguments(const std::vector<CommandArgument>& arguments,
-                                           const DirectoryLister& list_directory) {
-    std::vector<std::wstring> result;
+std::vector<ExpandedArgument> expand_arguments(const std::vector<CommandArgument>& arguments,
+                                               const DirectoryLister& list_directory) {
+    std::vector<ExpandedArgument> result;
     for (const CommandArgument& argument : arguments) {
         const std::wstring_view text = argument.text;
         const std::wstring directory(directory_part(text));
         const std::wstring_view pattern = text.substr(directory.size());
         if (argument.quoted_wildcard || !has_wildcard(pattern) || has_wildcard(directory)) {
-            result.push_back(argument.text);
+            result.push_back({argument.text, false});
             continue;
         }
         std::vector<std::wstring> names;
@@ -135,11 +135,11 @@ std::vector<std::wstring> expand_arguments(const std::vector<CommandArgument>& a
             if (name != L"." && name != L".." && matches_pattern(pattern, name)) names.push_back(std::move(name));
         }
         if (names.empty()) {
-            result.push_back(argument.text);
+            result.push_back({argument.text, false});
             continue;
         }
         std::sort(names.begin(), names.end(), name_less);
-        for (const std::wstring& name : names) result.push_back(directory + name);
+        for (const std::wstring& name : names) result.push_back({directory + name, true});
     }
     return result;
 }

@@ -56,12 +56,19 @@ bool name_less(std::wstring_view a, std::wstring_view b);
 // gives no names. "." and ".." may be among them.
 using DirectoryLister = std::function<std::vector<std::wstring>(const std::wstring& directory)>;
 
+// An argument after expansion.
+struct ExpandedArgument {
+    std::wstring text;
+    bool from_pattern = false;  // a name that matched a pattern: a file name, never an option
+};
+
 // Replaces every argument that holds "*" or "?", none of them quoted, by the
 // names that match it, "." and ".." left out, each with the argument's
-// directory part in front, sorted with name_less, in the argument's place. A
-// pattern that matches nothing, or whose wildcards are in its directory part,
-// stays as written. Other arguments pass unchanged.
-std::vector<std::wstring> expand_arguments(const std::vector<CommandArgument>& arguments,
-                                           const DirectoryLister& list_directory);
+// directory part in front, sorted with name_less, in the argument's place,
+// each marked as coming from a pattern. A pattern that matches nothing, or
+// whose wildcards are in its directory part, stays as written, as a typed
+// argument. Other arguments pass unchanged.
+std::vector<ExpandedArgument> expand_arguments(const std::vector<CommandArgument>& arguments,
+                                               const DirectoryLister& list_directory);
 
 }  // namespace pitwise

@@ -2,62 +2,77 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include "base/print.hpp"
 #include "base/tool_info.hpp"
+#include "pitwise/board.hpp"
 #include "pitwise/pitwise.hpp"
-#include "report/csv_writer.hpp"
-#include "report/json_writer.hpp"
 
 namespace pitwise {
 namespace {
 
-constexpr const char* kUsageLine = "Usage: Pitwise [-z<version>] <file> [<file> ...]\n";
+constexpr std::string_view kUsageLine = "Usage: Pitwise [-z<version>] <file> [<file> ...]\n";
 
 constexpr const char* kOptionList =
     "Options:\n"
     "  -z<version>  read every file as this release: -z100 for 1.00, -z113 for 1.13\n"
     "  -h, -?       print the usage line and stop\n"
     "  -v<number>   accepted and ignored\n"
+    "  -r, --recursive  a folder stands for every .gp3 file below it\n"
+    "  --           every later argument is a file name, even one beginning with -\n"
     "  --json       one JSON object per file (JSON Lines), nothing else\n"
     "  --csv        a CSV table: a header row, then one row per file\n"
+    "  --strict     with --json or --csv: a file with a warning counts as not reported\n"
     "  --utf8       the text report with the game's texts converted to UTF-8\n"
+    "  --board      the hotlaps ranked by lap time, one table per track, and the files left out;\n"
+    "               as text, or with --csv, --json, --markdown or --html\n"
+    "  --track <name>        with --board: only this track\n"
+    "  --release <1.00|1.13> with --board: only this release\n"
+    "  --allow-aids <F2,F6>  with --board: only these aids may be in use\n"
+    "  --no-aids             with --board: no aid may be in use\n"
     "  --help       this list\n"
     "  --version    the banner line\n";
 
 constexpr int kStatusInternalError = 1;
 constexpr int kStatusNotAllReported = 2;
+constexpr int kStatusCommandLineError = 2;
 
 void write_banner(OutputSink& out) {
     print(out, "%.*s %.*s - reader of GP3 hotlaps and saved games\n", static_cast<int>(kToolName.size()),
           kToolName.data(), static_cast<int>(kToolVersion.size()), kToolVersion.data());
 }
 
-// The message with the file's name for its "%s" and then the system's text;
-// the name is never read as a format.
-std::string quote_name(std::string_view format, const std::string& name, const char* detail) {
-    const std::size_t first = format.find("%s");
-    const std::size_t second = format.find("%s", first + 2);
-    std::string text(format.substr(0, first));
-    text.append(name).append(format.substr(first + 2, second - first - 2)).append(detail);
-    return text.append(format.substr(second + 2));
+FileFacts refused(RefusalKind kind, int error_number) {
+    Refusal refusal;
+    refusal.kind = kind;
+    refusal.detail = std::strerror(error_number);
+    FileFacts facts;
+    facts.outcome = std::move(refusal);
+    return facts;
 }
 
-bool is_file_argument(const std::string& argument) { return argument.empty() || argument[0] != '-'; }
-
-// One file from its name to its facts: opened by the system's layer, read by the container.
-FileFacts read_named_file(const std::string& name, const ReadOptions& options, RunContext& run,
+// One file from its name to its facts: opened by the system's layer, read by
+// the container. A folder that -r could not read is refused as a file that
+// cannot be opened.
+FileFacts read_named_file(const std::string& name, int folder_error, const ReadOptions& options, RunContext& run,
                           DriverContext& context) {
+    if (folder_error != 0) return refused(RefusalKind::cannot_open, folder_error);
     errno = 0;
     std::FILE* stream = context.open_for_reading(name);
-    if (stream == nullptr) {
-        FileFacts facts;
-        facts.status = FileStatus::refused;
-        facts.refusal = quote_name("could not open file '%s': %s", name, std::strerror(errno != 0 ? errno : ENOENT));
-        return facts;
-    }
-    FileFacts facts = read_facts_from_stream(stream, name, options, run);
+    if (stream == nullptr) return refused(RefusalKind::cannot_open, errno != 0 ? errno : ENOENT);
+    FileFacts facts = read_facts_from_stream(stream, options, run);
     std::fclose(stream);
     return facts;
+}
+
+// Calls visit(name, folder_error) for every file of the command line, in
+// order, until a visit returns false.
+void for_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
+                   const FileVisitor& visit) {
+    for (const std::size_t index : options.files) {
+        if (!visit_files(arguments[index].text, options.recursive, context.folders, visit)) return;
+    }
 }
 
 // True while standard output takes what is written; else says why on
@@ -75,52 +90,88 @@ int finish(DriverContext& context, int status) {
     return output_holds(context) ? status : kStatusInternalError;
 }
 
-int run_text(const std::vector<std::string>& arguments, const Options& options, DriverContext& context) {
+int run_text(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
     const ReadOptions read_options{options.forced_version};
     const TextOptions text_options{options.utf8 || context.utf8_console};
-    for (const std::string& argument : arguments) {
-        if (!is_file_argument(argument)) continue;
+    int status = 0;
+    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
         context.out.write("\n*** ");
-        context.out.write(argument);
+        context.out.write(name);
         context.out.write(":\n");
-        const FileFacts facts = read_named_file(argument, read_options, run, context);
-        write_text_report(facts, context.out, text_options);
-        if (facts.status == FileStatus::reported && facts.end == ReportEnd::controller_log_past_image) {
+        const FileFacts facts = read_named_file(name, folder_error, read_options, run, context);
+        write_text_report(facts, name, context.out, text_options);
+        if (facts.stopped()) {
             // The log runs past the image: the run ends here, as after any internal error.
             write_internal_error(context.out, 1);
             finish(context, kStatusInternalError);
-            return kStatusInternalError;
+            status = kStatusInternalError;
+            return false;
         }
-        if (!output_holds(context)) return kStatusInternalError;
-    }
-    return finish(context, 0);
+        if (output_holds(context)) return true;
+        status = kStatusInternalError;
+        return false;
+    });
+    return status != 0 ? status : finish(context, 0);
 }
 
-int run_records(const std::vector<std::string>& arguments, const Options& options, DriverContext& context) {
+int run_records(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
     const ReadOptions read_options{options.forced_version};
     const bool csv = options.mode == OutputMode::csv;
     if (csv) write_csv_header(context.out);
     bool all_reported = true;
-    for (const std::string& argument : arguments) {
-        if (!is_file_argument(argument)) continue;
-        const FileFacts facts = read_named_file(argument, read_options, run, context);
-        all_reported = all_reported && record_status(facts) == "reported";
-        if (csv) write_csv_row(context.out, argument, facts);
-        else write_json_record(context.out, argument, facts);
-        if (!output_holds(context)) return kStatusInternalError;
-    }
+    bool output_failed = false;
+    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
+        const FileFacts facts = read_named_file(name, folder_error, read_options, run, context);
+        const bool warned = options.strict && facts.checksum_mismatch;
+        all_reported = all_reported && record_status(facts) == "reported" && !warned;
+        if (csv) write_csv_row(context.out, name, facts);
+        else write_json_record(context.out, name, facts);
+        output_failed = !output_holds(context);
+        return !output_failed;
+    });
+    if (output_failed) return kStatusInternalError;
     return finish(context, all_reported ? 0 : kStatusNotAllReported);
+}
+
+BoardForm board_form(OutputMode mode) {
+    switch (mode) {
+        case OutputMode::text: break;
+        case OutputMode::json: return BoardForm::json_lines;
+        case OutputMode::csv: return BoardForm::csv;
+        case OutputMode::markdown: return BoardForm::markdown;
+        case OutputMode::html: return BoardForm::html;
+    }
+    return BoardForm::text;
+}
+
+// Every file is read first, and only its board entry kept; then the board is
+// ranked and written. Files left out do not change the exit status.
+int run_board(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
+    RunContext run;
+    const ReadOptions read_options{options.forced_version};
+    std::vector<BoardEntry> entries;
+    if (!options.recursive) entries.reserve(options.files.size());
+    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
+        entries.push_back(board_entry(read_named_file(name, folder_error, read_options, run, context), name));
+        return true;
+    });
+    write_board(context.out, rank_board(std::move(entries), options.rules), board_form(options.mode));
+    return finish(context, 0);
 }
 
 }  // namespace
 
-int run_pitwise(const std::vector<std::string>& arguments, DriverContext& context) {
+int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) {
     const Options options = scan_options(arguments);
-    if (options.help || options.usage || options.version || options.mode == OutputMode::text) {
-        write_banner(context.out);
+    if (!options.error.empty()) {
+        context.print_error_line(options.error);
+        context.print_error_line(std::string(kUsageLine.substr(0, kUsageLine.size() - 1)));
+        return kStatusCommandLineError;
     }
+    const bool text_report = options.mode == OutputMode::text && !options.board;
+    if (options.help || options.usage || options.version || text_report) write_banner(context.out);
     if (options.help) {
         context.out.write(kUsageLine);
         context.out.write(kOptionList);
@@ -131,8 +182,16 @@ int run_pitwise(const std::vector<std::string>& arguments, DriverContext& contex
         return finish(context, 0);
     }
     if (options.version) return finish(context, 0);
-    if (options.mode == OutputMode::text) return run_text(arguments, options, context);
+    if (options.board) return run_board(arguments, options, context);
+    if (text_report) return run_text(arguments, options, context);
     return run_records(arguments, options, context);
+}
+
+int run_pitwise(const std::vector<std::string>& arguments, DriverContext& context) {
+    std::vector<Argument> typed;
+    typed.reserve(arguments.size());
+    for (const std::string& text : arguments) typed.push_back(Argument{text, false});
+    return run_pitwise(typed, context);
 }
 
 }  // namespace pitwise

@@ -1,6 +1,12 @@
 #include "cli/options.hpp"
 
 #include <cctype>
+#include <optional>
+#include <string_view>
+
+#include "base/text_encoding.hpp"
+#include "board/board_texts.hpp"
+#include "image/name_tables.hpp"
 
 namespace pitwise {
 
@@ -22,33 +28,168 @@ std::int32_t read_version_number(const char* text) {
 
 namespace {
 
-// The long options, all of which begin with "--".
-void scan_long_option(const std::string& argument, Options& options) {
-    if (argument == "--json") options.mode = OutputMode::json;
-    else if (argument == "--csv") options.mode = OutputMode::csv;
-    else if (argument == "--utf8") options.utf8 = true;
-    else if (argument == "--help") options.help = true;
-    else if (argument == "--version") options.version = true;
-    // other long options are ignored, as unknown short ones are
+constexpr std::int32_t kTrackCount = 16;
+
+std::string track_list() {
+    std::string list;
+    for (std::int32_t index = 0; index < kTrackCount; ++index) {
+        if (index > 0) list += ", ";
+        list += latin1_to_utf8(track_name(index));
+    }
+    return list;
 }
+
+std::optional<std::int32_t> release_named(std::string_view text) {
+    if (text == "1.00") return 100;
+    if (text == "1.13") return 113;
+    return std::nullopt;
+}
+
+// "F2,F6" (F or f, 1 to 8, separated by commas) as aid bits; none for any other text.
+std::optional<std::uint8_t> aids_named(std::string_view text) {
+    std::uint8_t aids = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::string_view aid = text.substr(0, comma);
+        if (aid.size() != 2 || (aid[0] != 'F' && aid[0] != 'f') || aid[1] < '1' || aid[1] > '8') {
+            return std::nullopt;
+        }
+        aids = static_cast<std::uint8_t>(aids | (1u << (aid[1] - '1')));
+        if (comma == std::string_view::npos) return aids;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+// The scan of one command line: the options so far, and where it stands.
+class Scanner {
+public:
+    explicit Scanner(const std::vector<Argument>& arguments) : arguments_(arguments) {}
+
+    Options scan() {
+        if (arguments_.empty()) options_.usage = true;
+        bool options_ended = false;
+        for (next_ = 0; next_ < arguments_.size() && options_.error.empty();) {
+            const std::size_t index = next_++;
+            const Argument& argument = arguments_[index];
+            const std::string& text = argument.text;
+            if (options_ended || argument.expanded || text.empty() || text[0] != '-') {
+                options_.files.push_back(index);
+            } else if (text == "--") {
+                options_ended = true;
+            } else if (text[1] == '-') {
+                long_option(text);
+            } else {
+                short_option(text);
+            }
+        }
+        if (options_.error.empty() && !options_.board && !board_option_.empty()) {
+            options_.error = filled("pitwise: option '%s' works with --board only", {board_option_});
+        }
+        if (!options_.error.empty()) options_.files.clear();
+        return options_;
+    }
+
+private:
+    // The second character picks the option; case matters.
+    void short_option(const std::string& text) {
+        switch (text.size() > 1 ? text[1] : '\0') {
+            case '?':
+            case 'h': options_.usage = true; break;
+            case 'z': options_.forced_version = read_version_number(text.c_str() + 2); break;
+            case 'r': options_.recursive = true; break;
+            case 'v': break;  // accepted, no effect
+            default: break;   // unknown one-letter options are ignored
+        }
+    }
+
+    // Options that begin with "--" are matched whole; those that take a
+    // value take it after "=" or as the next argument.
+    void long_option(const std::string& text) {
+        const std::size_t equals = text.find('=');
+        const std::string_view name = std::string_view(text).substr(0, equals);
+        if (text == "--json") options_.mode = OutputMode::json;
+        else if (text == "--csv") options_.mode = OutputMode::csv;
+        else if (text == "--markdown") board_form(text, OutputMode::markdown);
+        else if (text == "--html") board_form(text, OutputMode::html);
+        else if (text == "--utf8") options_.utf8 = true;
+        else if (text == "--help") options_.help = true;
+        else if (text == "--version") options_.version = true;
+        else if (text == "--board") options_.board = true;
+        else if (text == "--recursive") options_.recursive = true;
+        else if (text == "--strict") options_.strict = true;
+        else if (text == "--no-aids") no_aids(text);
+        else if (name == "--track") track(value_of(text, equals));
+        else if (name == "--release") release(value_of(text, equals));
+        else if (name == "--allow-aids") allowed_aids(value_of(text, equals));
+        else fail(filled("pitwise: unknown option '%s'", {text}));
+    }
+
+    // The value after "=", or the next argument (which a name from pattern
+    // expansion never is); none, with the error set, when there is none.
+    std::optional<std::string> value_of(const std::string& text, std::size_t equals) {
+        board_rule(text.substr(0, equals));
+        if (equals != std::string::npos) return text.substr(equals + 1);
+        if (next_ < arguments_.size() && !arguments_[next_].expanded) return arguments_[next_++].text;
+        fail(filled("pitwise: option '%s' needs a value", {text}));
+        return std::nullopt;
+    }
+
+    void track(const std::optional<std::string>& name) {
+        if (!name) return;
+        options_.rules.track_index = track_named(*name);
+        if (!options_.rules.track_index) {
+            fail(filled("pitwise: no track is named '%s'; the tracks are %s", {utf8_or_latin1(*name), track_list()}));
+        }
+    }
+
+    void release(const std::optional<std::string>& text) {
+        if (!text) return;
+        options_.rules.release = release_named(*text);
+        if (!options_.rules.release) fail(filled("pitwise: --release takes 1.00 or 1.13, not '%s'", {utf8_or_latin1(*text)}));
+    }
+
+    void allowed_aids(const std::optional<std::string>& text) {
+        if (!text) return;
+        const std::optional<std::uint8_t> aids = aids_named(*text);
+        if (aids) options_.rules.allowed_aids = *aids;
+        else fail(filled("pitwise: --allow-aids takes aids F1 to F8 separated by commas (F2,F6), not '%s'",
+                         {utf8_or_latin1(*text)}));
+    }
+
+    void no_aids(const std::string& text) {
+        board_rule(text);
+        options_.rules.allowed_aids = 0;
+    }
+
+    void board_form(const std::string& text, OutputMode mode) {
+        board_rule(text);
+        options_.mode = mode;
+    }
+
+    // Notes the first option that means nothing without --board.
+    void board_rule(std::string_view name) {
+        if (board_option_.empty()) board_option_ = std::string(name);
+    }
+
+    void fail(std::string message) {
+        if (options_.error.empty()) options_.error = std::move(message);
+    }
+
+    const std::vector<Argument>& arguments_;
+    std::size_t next_ = 0;
+    Options options_;
+    std::string board_option_;
+};
 
 }  // namespace
 
+Options scan_options(const std::vector<Argument>& arguments) { return Scanner(arguments).scan(); }
+
 Options scan_options(const std::vector<std::string>& arguments) {
-    Options options;
-    if (arguments.empty()) options.usage = true;
-    for (const std::string& argument : arguments) {
-        if (argument.empty() || argument[0] != '-') continue;
-        switch (argument.size() > 1 ? argument[1] : '\0') {
-            case '?':
-            case 'h': options.usage = true; break;
-            case 'z': options.forced_version = read_version_number(argument.c_str() + 2); break;
-            case '-': scan_long_option(argument, options); break;
-            case 'v': break;  // accepted, no effect
-            default: break;   // unknown options are ignored
-        }
-    }
-    return options;
+    std::vector<Argument> typed;
+    typed.reserve(arguments.size());
+    for (const std::string& text : arguments) typed.push_back(Argument{text, false});
+    return scan_options(typed);
 }
 
 }  // namespace pitwise

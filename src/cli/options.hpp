@@ -1,22 +1,44 @@
-// The command line's options. Every argument that begins with "-" is an
-// option, wherever it stands; the others name files.
+// The command line's options. An argument that begins with "-" is an
+// option, wherever it stands, up to a "--", after which every argument names
+// a file; the others name files (or, with -r, folders). A name that the
+// tool's own pattern expansion produced (the Windows build) is always a
+// name, never an option.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pitwise/board.hpp"
+
 namespace pitwise {
 
-enum class OutputMode { text, json, csv };
+// One argument of the command line.
+struct Argument {
+    std::string text;
+    bool expanded = false;  // a name the tool's own pattern expansion produced
+};
+
+// The form of the output: the last of --json, --csv, --markdown and --html
+// named; text without any of them. Markdown and HTML are forms of the board.
+enum class OutputMode { text, json, csv, markdown, html };
 
 struct Options {
-    bool usage = false;                // -h, -?, or no argument at all
-    bool help = false;                 // --help
-    bool version = false;              // --version
-    std::int32_t forced_version = 0;   // -z<version>; 0: detect
-    OutputMode mode = OutputMode::text;  // --json / --csv: the last one named
-    bool utf8 = false;                 // --utf8
+    bool usage = false;                  // -h, -?, or no argument at all
+    bool help = false;                   // --help
+    bool version = false;                // --version
+    std::int32_t forced_version = 0;     // -z<version>; 0: detect
+    OutputMode mode = OutputMode::text;
+    bool utf8 = false;                   // --utf8
+    bool board = false;                  // --board
+    bool recursive = false;              // -r, --recursive: a folder stands for the .gp3 files below it
+    bool strict = false;                 // --strict: a file with a warning counts as not reported
+    BoardRules rules;                    // --track, --release, --allow-aids, --no-aids
+    std::vector<std::size_t> files;      // the arguments that name files (or folders), by index, in order
+    // The first fault of the command line ("pitwise: unknown option '--jsn'");
+    // when it is set nothing else counts: the tool says it and reads no file.
+    std::string error;
 };
 
 // Reads a number the way atol does (leading white space, an optional sign,
@@ -24,7 +46,12 @@ struct Options {
 // the signed 32-bit range.
 std::int32_t read_version_number(const char* text);
 
-// Scans every argument that begins with "-"; unknown options are ignored.
+// Scans the arguments. Unknown options that begin with a single "-" are
+// ignored, as they always were; an unknown one that begins with "--" is an
+// error, and so is a value an option cannot take or a board rule without
+// --board.
+Options scan_options(const std::vector<Argument>& arguments);
+// The same for arguments as typed, none of them expanded.
 Options scan_options(const std::vector<std::string>& arguments);
 
 }  // namespace pitwise

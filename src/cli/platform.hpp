@@ -8,16 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "base/output_sink.hpp"
+#include "cli/inputs.hpp"
+#include "cli/options.hpp"
+#include "pitwise/output_sink.hpp"
 
 namespace pitwise::platform {
 
 // The arguments the tool works on, without the program name, from main's
 // argc and argv. On POSIX systems these are argv as the shell passed it (the
-// shell has expanded any patterns already). On Windows they come from the
-// raw command line as UTF-16, split by the C runtime's rules, with "*" and
-// "?" expanded (cli/command_line.hpp), each converted to UTF-8.
-std::vector<std::string> program_arguments(int argc, char** argv);
+// shell has expanded any patterns already: none is marked expanded). On
+// Windows they come from the raw command line as UTF-16, split by the C
+// runtime's rules, with "*" and "?" expanded (cli/command_line.hpp), each
+// converted to UTF-8; the names an expansion gave are marked expanded, so
+// that a file named "-h.gp3" is read, never taken for an option.
+std::vector<Argument> program_arguments(int argc, char** argv);
 
 // Prepares the process before anything is written: standard output passes
 // every byte unchanged (a bare "\n", 0xFC as it is), and a closed pipe shows
@@ -27,6 +31,17 @@ void prepare_process();
 // Opens a file named as program_arguments gives it, for reading bytes; null
 // with errno set when it cannot be opened.
 std::FILE* open_for_reading(const std::string& name);
+
+// Lists a folder for -r (cli/inputs.hpp), named as program_arguments gives
+// it; entry names come in the same form.
+FolderListing list_folder(const std::string& name);
+
+// What goes between a folder and the name of an entry in it.
+#if defined(_WIN32)
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
 
 // Where the report goes. When standard output is a console that shows text
 // through a wide-character interface (Windows), the sink takes UTF-8 and

@@ -1,17 +1,69 @@
 // POSIX systems: the shell has already split and expanded the command line,
-// and standard output never translates bytes.
+// standard output never translates bytes, and folders are read with
+// opendir and readdir.
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/platform.hpp"
 
 namespace pitwise::platform {
 
-std::vector<std::string> program_arguments(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+namespace {
+
+// An entry as the walk sees it: a link counts as what it points to, but a
+// link to a folder is never followed.
+EntryType entry_type(int folder, const char* name, unsigned char listed_type) {
+    struct stat status {};
+    if (listed_type == DT_REG) return EntryType::file;
+    if (listed_type == DT_DIR) return EntryType::folder;
+    if (listed_type == DT_UNKNOWN) {  // some file systems leave the type to lstat
+        if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return EntryType::other;
+        if (S_ISREG(status.st_mode)) return EntryType::file;
+        if (S_ISDIR(status.st_mode)) return EntryType::folder;
+        if (!S_ISLNK(status.st_mode)) return EntryType::other;
+    } else if (listed_type != DT_LNK) {
+        return EntryType::other;
+    }
+    if (fstatat(folder, name, &status, 0) != 0) return EntryType::other;  // a broken link
+    return S_ISREG(status.st_mode) ? EntryType::file : EntryType::other;
+}
+
+}  // namespace
+
+std::vector<Argument> program_arguments(int argc, char** argv) {
+    std::vector<Argument> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(Argument{argv[i], false});
     return arguments;
+}
+
+FolderListing list_folder(const std::string& name) {
+    FolderListing listing;
+    struct stat status {};
+    if (stat(name.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return listing;
+    listing.is_folder = true;
+    DIR* folder = opendir(name.c_str());
+    if (folder == nullptr) {
+        listing.error = errno;
+        return listing;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(folder);
+        if (entry == nullptr) {
+            listing.error = errno;
+            break;
+        }
+        const std::string entry_name = entry->d_name;
+        if (entry_name == "." || entry_name == "..") continue;
+        listing.entries.push_back({entry_name, entry_type(dirfd(folder), entry->d_name, entry->d_type)});
+    }
+    closedir(folder);
+    return listing;
 }
 
 void prepare_process() {

@@ -3,6 +3,8 @@
 // program started from it a console window of its own that closes when the
 // program ends.
 //
+// Folders for -r are listed with FindFirstFileW, names as UTF-16.
+//
 // The tool works on UTF-8 inside: each argument is converted from UTF-16 to
 // UTF-8, and back to UTF-16 to open the file, so that a name in any script
 // (日本語, Трасса, Łódź) reaches the file system unchanged. Redirected output
@@ -58,6 +60,33 @@ std::string to_utf8(const std::wstring& text) {
     std::string narrow = convert_to_utf8(text, WC_ERR_INVALID_CHARS);
     if (narrow.empty()) narrow = convert_to_utf8(windows_console::replace_unpaired_surrogates(text), 0);
     return narrow;
+}
+
+// A name in UTF-8 as UTF-16, to open it; false when it is not UTF-8.
+bool to_wide(const std::string& name, std::wstring& wide) {
+    wide.clear();
+    if (name.empty()) return true;
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), nullptr, 0);
+    if (length <= 0) return false;
+    wide.resize(static_cast<std::size_t>(length));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()), wide.data(),
+                        length);
+    return true;
+}
+
+// The C runtime's error number for a system error of a folder listing, so
+// that its message reads as the other messages do ("Permission denied").
+int error_number_of(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED: return EACCES;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_DIRECTORY: return ENOTDIR;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return ENOMEM;
+        default: return EIO;
+    }
 }
 
 bool is_console(DWORD which) {
@@ -119,16 +148,48 @@ void wait_for_enter() {
 
 }  // namespace
 
-std::vector<std::string> program_arguments(int, char**) {
+std::vector<Argument> program_arguments(int, char**) {
     const std::vector<CommandArgument> typed = split_command_line(GetCommandLineW());
     // "/?" alone is how Windows programs are asked for their usage. Mapped
     // before expansion, which would read it as the pattern "?" in the root.
-    if (typed.size() == 1 && typed[0].text == L"/?") return {"-?"};
-    std::vector<std::string> arguments;
-    for (const std::wstring& argument : expand_arguments(typed, list_directory)) {
-        arguments.push_back(to_utf8(argument));
+    if (typed.size() == 1 && typed[0].text == L"/?") return {Argument{"-?", false}};
+    std::vector<Argument> arguments;
+    for (const ExpandedArgument& argument : expand_arguments(typed, list_directory)) {
+        arguments.push_back(Argument{to_utf8(argument.text), argument.from_pattern});
     }
     return arguments;
+}
+
+FolderListing list_folder(const std::string& name) {
+    FolderListing listing;
+    std::wstring folder;
+    if (!to_wide(name, folder)) return listing;
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return listing;
+    listing.is_folder = true;
+    const wchar_t last = folder.empty() ? L'\\' : folder.back();
+    if (last != L'\\' && last != L'/' && last != L':') folder.push_back(L'\\');
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) listing.error = error_number_of(error);  // else: no entry at all
+        return listing;
+    }
+    do {
+        const std::wstring entry_name = entry.cFileName;
+        if (entry_name == L"." || entry_name == L"..") continue;
+        // A folder that is a reparse point (a symbolic link or a junction) is not followed.
+        EntryType type = EntryType::file;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            type = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryType::other : EntryType::folder;
+        }
+        listing.entries.push_back({to_utf8(entry_name), type});
+    } while (FindNextFileW(search, &entry));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES) listing.error = error_number_of(error);
+    FindClose(search);
+    return listing;
 }
 
 void prepare_process() {
@@ -138,16 +199,9 @@ void prepare_process() {
 
 std::FILE* open_for_reading(const std::string& name) {
     std::wstring wide;
-    if (!name.empty()) {
-        const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(),
-                                               static_cast<int>(name.size()), nullptr, 0);
-        if (length <= 0) {
-            errno = EINVAL;
-            return nullptr;
-        }
-        wide.resize(static_cast<std::size_t>(length));
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), static_cast<int>(name.size()),
-                            wide.data(), length);
+    if (!to_wide(name, wide)) {
+        errno = EINVAL;
+        return nullptr;
     }
     return _wfopen(wide.c_str(), L"rb");
 }

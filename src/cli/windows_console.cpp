@@ -1,6 +1,6 @@
 #include "cli/windows_console.hpp"
 
-#include <cstdint>
+#include <utility>
 
 #include "base/text_encoding.hpp"
 
@@ -11,17 +11,7 @@ constexpr wchar_t kReplacement = 0xFFFD;
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// The length of the sequence a lead byte starts; 0 for a byte that starts
-// none (a continuation byte, or 0xF8 and above).
-std::size_t sequence_length(unsigned char b) {
-    if (b < 0x80) return 1;
-    if ((b & 0xE0) == 0xC0) return 2;
-    if ((b & 0xF0) == 0xE0) return 3;
-    if ((b & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
-void append_code_point(std::wstring& out, std::uint32_t code) {
+void append_code_point(std::wstring& out, char32_t code) {
     if (code < 0x10000) {
         out.push_back(static_cast<wchar_t>(code));
     } else {
@@ -45,33 +35,15 @@ bool keeps_window_open(const ConsoleFacts& facts) {
 std::wstring utf8_to_utf16(std::string_view utf8) {
     std::wstring out;
     out.reserve(utf8.size());
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const unsigned char lead = at(i);
-        const std::size_t length = sequence_length(lead);
-        if (length == 1) {
-            out.push_back(static_cast<wchar_t>(lead));
-            ++i;
-            continue;
-        }
-        bool well_formed = length != 0 && utf8.size() - i >= length;
-        std::uint32_t code = lead & (0x7F >> length);
-        for (std::size_t k = 1; well_formed && k < length; ++k) {
-            well_formed = is_continuation(at(i + k));
-            code = (code << 6) | (at(i + k) & 0x3F);
-        }
-        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (well_formed && (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) {
-            well_formed = false;
-        }
-        if (!well_formed) {
+    while (!utf8.empty()) {
+        const Utf8Char c = decode_utf8(utf8);
+        if (c.length == 0) {
             out.push_back(kReplacement);
-            ++i;
-            continue;
+            utf8.remove_prefix(1);
+        } else {
+            append_code_point(out, c.code_point);
+            utf8.remove_prefix(c.length);
         }
-        append_code_point(out, code);
-        i += length;
     }
     return out;
 }
@@ -84,7 +56,7 @@ std::size_t complete_utf8_length(std::string_view utf8) {
     for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
         const auto b = static_cast<unsigned char>(utf8[size - back]);
         if (is_continuation(b)) continue;
-        const std::size_t length = sequence_length(b);
+        const std::size_t length = utf8_sequence_length(b);
         return length > back ? size - back : size;
     }
     return size;

@@ -37,10 +37,10 @@ bool keeps_window_open(const ConsoleFacts& facts);
 // The text printed before waiting for Enter.
 inline constexpr std::string_view kCloseWindowPrompt = "\nPress Enter to close this window.";
 
-// UTF-8 to UTF-16. A byte that does not start a well-formed sequence (a stray
-// continuation byte, an overlong form, a surrogate, a value past U+10FFFF or
-// a sequence cut short) gives U+FFFD and the decoding goes on at the next
-// byte.
+// UTF-8 to UTF-16, read with decode_utf8 (base/text_encoding.hpp). A byte
+// that does not start a well-formed sequence (a stray continuation byte, an
+// overlong form, a surrogate, a value past U+10FFFF or a sequence cut short)
+// gives U+FFFD and the decoding goes on at the next byte.
 std::wstring utf8_to_utf16(std::string_view utf8);
 
 // ISO 8859-1 (the game's stored texts) to UTF-16, by way of UTF-8, the form

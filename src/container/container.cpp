@@ -11,35 +11,30 @@
 namespace pitwise {
 namespace {
 
-ContainerResult refused(std::string text) {
+ContainerResult refused(RefusalKind kind, std::string detail = {}) {
     ContainerResult result;
     result.verdict = ContainerVerdict::refused;
-    result.refusal = std::move(text);
+    result.refusal.kind = kind;
+    result.refusal.detail = std::move(detail);
     return result;
 }
 
-// A message with the file's name for its first "%s" and `detail` for a
-// second. The name is never read as a format: it may hold "%".
-std::string file_message(std::string_view format, std::string_view name, std::string_view detail = {}) {
-    std::string text;
-    int filled = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            text.append(filled++ == 0 ? name : detail);
-            ++i;
-        } else {
-            text.push_back(format[i]);
-        }
-    }
-    return text;
+ContainerResult read_failure(int error_number) {
+    return refused(RefusalKind::cannot_read, std::strerror(error_number));
 }
 
-ContainerResult read_failure(std::string_view name, int error_number) {
-    return refused(file_message("could not read file '%s': %s", name, std::strerror(error_number)));
-}
+ContainerResult too_large() { return refused(RefusalKind::too_large); }
 
-ContainerResult too_large(std::string_view name) {
-    return refused(file_message("could not read file '%s': file too large", name));
+// The size of an open file in 64 bits on every system (a long is 32 bits on
+// Windows); negative when it cannot be had.
+std::int64_t stream_size(std::FILE* stream) {
+#if defined(_WIN32)
+    if (_fseeki64(stream, 0, SEEK_END) != 0) return -1;
+    return _ftelli64(stream);
+#else
+    if (fseeko(stream, 0, SEEK_END) != 0) return -1;
+    return static_cast<std::int64_t>(ftello(stream));
+#endif
 }
 
 FileHeader header_of(ByteView head) {
@@ -58,7 +53,7 @@ std::int64_t body_length_of(std::uint64_t file_size) {
 // overlaps the decoder's work; only a stream that outgrows the buffer is sized
 // first (which also tells a corrupt stream from one that is too large) and
 // decoded again into a buffer of its size.
-ContainerResult unpack_image(ByteView body, std::string_view name, Checksum& sums, RunContext& context) {
+ContainerResult unpack_image(ByteView body, Checksum& sums, RunContext& context) {
     // Every image of a real file fits here; the pages are touched only as written.
     constexpr std::size_t kFirstImageCapacity = 512 * 1024;
     GrowableBuffer& buffer = context.image_buffer();
@@ -77,14 +72,14 @@ ContainerResult unpack_image(ByteView body, std::string_view name, Checksum& sum
         count = unpack_body(body.data(), input, nullptr, 0);
         if (count >= 0 && count <= kMaxImageLength) {
             if (!buffer.reserve(static_cast<std::size_t>(count), context.limit_for(buffer))) {
-                ContainerResult result = read_failure(name, ENOMEM);
+                ContainerResult result = read_failure(ENOMEM);
                 return result;
             }
             count = unpack_body(body.data(), input, buffer.data(), count);
         }
     }
-    if (count == kUnpackCorrupt) return refused(file_message("could not unpack file '%s': corrupt compressed data", name));
-    if (count == kUnpackTooLarge || count > kMaxImageLength) return too_large(name);
+    if (count == kUnpackCorrupt) return refused(RefusalKind::corrupt_packed_data);
+    if (count == kUnpackTooLarge || count > kMaxImageLength) return too_large();
     ContainerResult result;
     result.verdict = ContainerVerdict::accepted;
     // A body that decodes to nothing stands for itself.
@@ -94,22 +89,22 @@ ContainerResult unpack_image(ByteView body, std::string_view name, Checksum& sum
 
 }  // namespace
 
-ContainerResult check_before_body(ByteView head, std::uint64_t file_size, std::string_view name) {
+ContainerResult check_before_body(ByteView head, std::uint64_t file_size) {
     if (file_size <= static_cast<std::uint64_t>(kFileHeaderSize)) return ContainerResult{};
     ContainerResult accepted;
     accepted.verdict = ContainerVerdict::accepted;
     if (head.size() < kFileHeaderSize) return accepted;  // nothing to tell before the rest is read
     const FileHeader header = header_of(head);
-    if (header.magic() != kGp3Magic) return refused("not a gp3 data file");
-    if (!is_accepted_kind(header.kind())) return refused("not a gp3 hotlap or saved game");
+    if (header.magic() != kGp3Magic) return refused(RefusalKind::not_gp3_data);
+    if (!is_accepted_kind(header.kind())) return refused(RefusalKind::not_hotlap_or_saved_game);
     const std::int64_t body_length = body_length_of(file_size);
     if (body_length < 0) return ContainerResult{};
-    if (body_length > kMaxImageLength) return too_large(name);
+    if (body_length > kMaxImageLength) return too_large();
     return accepted;
 }
 
-ContainerResult open_container(ByteView file_bytes, std::string_view name, RunContext& context) {
-    ContainerResult verdict = check_before_body(file_bytes, file_bytes.size(), name);
+ContainerResult open_container(ByteView file_bytes, RunContext& context) {
+    ContainerResult verdict = check_before_body(file_bytes, file_bytes.size());
     if (verdict.verdict != ContainerVerdict::accepted) return verdict;
 
     const FileHeader header = header_of(file_bytes);
@@ -121,7 +116,7 @@ ContainerResult open_container(ByteView file_bytes, std::string_view name, RunCo
     checksum_update(header.bytes.data(), kFileHeaderSize, sums.byte_sum, sums.rotating_sum);
     ContainerResult result;
     if (header.body_is_packed()) {
-        result = unpack_image(body, name, sums, context);
+        result = unpack_image(body, sums, context);
     } else {
         checksum_update(body.data(), static_cast<std::int64_t>(body.size()), sums.byte_sum, sums.rotating_sum);
         result.verdict = ContainerVerdict::accepted;
@@ -131,12 +126,11 @@ ContainerResult open_container(ByteView file_bytes, std::string_view name, RunCo
     return result;
 }
 
-ContainerResult read_container(std::FILE* stream, std::string_view name, RunContext& context) {
+ContainerResult read_container(std::FILE* stream, RunContext& context) {
     // Only the error number of a call that failed becomes a read error.
-    const auto failed_call = [&] { return read_failure(name, errno != 0 ? errno : EIO); };
+    const auto failed_call = [] { return read_failure(errno != 0 ? errno : EIO); };
     errno = 0;
-    if (std::fseek(stream, 0, SEEK_END) != 0) return failed_call();
-    const long size = std::ftell(stream);
+    const std::int64_t size = stream_size(stream);
     if (size < 0) return failed_call();
     if (size <= kFileHeaderSize) return ContainerResult{};
     if (std::fseek(stream, 0, SEEK_SET) != 0) return failed_call();
@@ -146,12 +140,12 @@ ContainerResult read_container(std::FILE* stream, std::string_view name, RunCont
         return std::ferror(stream) ? failed_call() : ContainerResult{};
     }
     const auto file_size = static_cast<std::uint64_t>(size);
-    ContainerResult verdict = check_before_body(ByteView(head, kFileHeaderSize), file_size, name);
+    ContainerResult verdict = check_before_body(ByteView(head, kFileHeaderSize), file_size);
     if (verdict.verdict != ContainerVerdict::accepted) return verdict;
 
     GrowableBuffer& buffer = context.file_buffer();
     if (!buffer.reserve(static_cast<std::size_t>(file_size), context.limit_for(buffer))) {
-        return read_failure(name, ENOMEM);
+        return read_failure(ENOMEM);
     }
     std::uint8_t* bytes = buffer.data();
     std::memcpy(bytes, head, kFileHeaderSize);
@@ -165,7 +159,7 @@ ContainerResult read_container(std::FILE* stream, std::string_view name, RunCont
     std::memcpy(trailer, unset, kTrailerSize);
     if (std::fread(trailer, 1, 2, stream) != 2) errno = 0;
     if (std::fread(trailer + 2, 1, 2, stream) != 2) errno = 0;
-    return open_container(ByteView(bytes, static_cast<std::size_t>(file_size)), name, context);
+    return open_container(ByteView(bytes, static_cast<std::size_t>(file_size)), context);
 }
 
 bool GrowableBuffer::reserve(std::size_t size, std::size_t limit) {

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/byte_view.hpp"
-#include "container/run_context.hpp"
+#include "pitwise/byte_view.hpp"
+#include "pitwise/refusal.hpp"
+#include "pitwise/run_context.hpp"
 
 namespace pitwise {
 
@@ -24,24 +25,24 @@ enum class ContainerVerdict {
 
 struct ContainerResult {
     ContainerVerdict verdict = ContainerVerdict::ignored;
-    std::string refusal;
+    Refusal refusal;                 // a refused file's reason
     bool checksum_mismatch = false;  // set for a file whose body was read, accepted or not
     ByteView image;                  // an accepted file's image: in the context or in the file's bytes
 };
 
 // The verdict from the file's size and its first bytes (its header, when it
 // has 32) alone: ignored or refused, or accepted when the body is to be read.
-ContainerResult check_before_body(ByteView head, std::uint64_t file_size, std::string_view name);
+ContainerResult check_before_body(ByteView head, std::uint64_t file_size);
 
 // The whole path from a file's bytes: header, body length, checksum and
 // unpacking. An unpacked image goes into the context's image buffer; a stored
 // one stays in `file_bytes`, which must outlive the result.
-ContainerResult open_container(ByteView file_bytes, std::string_view name, RunContext& context);
+ContainerResult open_container(ByteView file_bytes, RunContext& context);
 
 // Reads a file from an open stream into the context's file buffer, the way
 // the tool reads a file: its size, the header, and only for an accepted
 // header the body and trailer; then open_container. A read that fails gives
-// "could not read file '<name>': <the system's text>".
-ContainerResult read_container(std::FILE* stream, std::string_view name, RunContext& context);
+// a cannot_read refusal with the system's error number.
+ContainerResult read_container(std::FILE* stream, RunContext& context);
 
 }  // namespace pitwise

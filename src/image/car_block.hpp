@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "image/facts.hpp"
+#include "pitwise/facts.hpp"
 #include "image/image_layout.hpp"
 
 namespace pitwise {
@@ -49,8 +49,14 @@ inline constexpr std::size_t kLszClutch = 467;
 inline constexpr std::size_t kRacePositionX2 = 925;
 }  // namespace car_offsets
 
+// Split 1, split 2 and the lap, in that order. A split 1 of 0 means the lap
+// has no splits to show.
 inline LapTimes read_lap_times(const CarRecord& car, std::size_t offset) {
-    return {car.bytes.u32(offset), car.bytes.u32(offset + 4), car.bytes.u32(offset + 8)};
+    LapTimes times;
+    times.lap = car.bytes.u32(offset + 8);
+    const std::uint32_t split1 = car.bytes.u32(offset);
+    if (split1 != 0) times.splits = Splits{split1, car.bytes.u32(offset + 4)};
+    return times;
 }
 inline LapTimes lap_times_a(const CarRecord& car) {
     return read_lap_times(car, car_offsets::kLapTimesA);

@@ -45,23 +45,47 @@ SessionFacts read_session(const ImageLayout& layout) {
     s.race_type_name = race_type_name(s.race_type);
     s.session_mode = session_mode(image);
     s.session_name = session_name(s.session_mode);
-    s.is_race = s.session_mode == kSessionRace;
-    s.is_timed_session = !s.is_race && s.session_mode != kSessionUnlimitedPractice;
-    if (s.is_race) {
-        s.race_distance_percent = race_distance_percent(image);
-        s.race_laps_done = race_laps_done(image);
-        s.race_laps_total = race_laps_total(image);
-    } else if (s.is_timed_session) {
-        s.session_minutes = session_minutes(image);
-        s.session_time_left = session_time_left(image);
+    if (s.session_mode == kSessionRace) {
+        s.race = RaceSession{race_distance_percent(image), race_laps_done(image), race_laps_total(image)};
+    } else if (s.session_mode != kSessionUnlimitedPractice) {
+        s.timed = TimedSession{session_minutes(image), session_time_left(image)};
     }
-    s.weather_custom = weather_custom(image) != 0;
-    if (s.weather_custom) s.rain_probability = rain_probability(image);
+    if (weather_custom(image) != 0) s.rain_percent = rain_probability(image);
     s.session_started = session_started(image) != 0;
     return s;
 }
 
-CarFacts read_car(const ImageLayout& layout, const CarRecord& player, bool found_by_search) {
+HotlapTimes read_hotlap_times(const std::optional<CarRecord>& lap_time_car) {
+    HotlapTimes t;
+    if (!lap_time_car) return t;  // no record in car block 0 holds the lap
+    const LapTimes preferred = lap_times_a(*lap_time_car);
+    t.from_fastest_lap = !is_time(preferred.lap);
+    t.lap = t.from_fastest_lap ? fastest_lap_times(*lap_time_car) : preferred;
+    return t;
+}
+
+SavedGameTimes read_saved_game_times(GameImage image, const CarRecord& player) {
+    SavedGameTimes t;
+    const std::uint8_t id = car_id_byte(player);
+    t.fastest_lap_position = order_position(fastest_lap_order(image), id) + 1;
+    if (session_mode(image) == kSessionRace) {
+        RaceResult race;
+        race.laps_done = race_laps_done(image);
+        race.time = race_time(image, id);
+        race.position = static_cast<std::int32_t>((race_position_x2(player) >> 1) + 1);
+        const std::uint32_t counter = lap_counter(player);
+        race.laps_completed = static_cast<std::int32_t>(counter == 0 ? 0 : counter - 1);
+        const std::uint32_t qualifying = qualifying_time(image, id);
+        if (qualifying != 0) race.qualifying_time = qualifying;  // 0: no qualifying lap
+        race.grid_position = order_position(grid_order(image), id) + 1;
+        t.race = race;
+    }
+    t.fastest = fastest_lap_times(player);
+    return t;
+}
+
+CarFacts read_car(const ImageLayout& layout, const CarRecord& player, bool found_by_search,
+                  const std::optional<CarRecord>& lap_time_car) {
     const GameImage image = layout.image;
     CarFacts car;
     car.found_by_search = found_by_search;
@@ -78,36 +102,14 @@ CarFacts read_car(const ImageLayout& layout, const CarRecord& player, bool found
     car.weight_kg = car.weight_lb * 0.45359;
     car.fuel_x64 = fuel_x64(player);
     car.fuel_laps = car.fuel_x64 * 0.015625;
+    if (layout.is_hotlap) {
+        car.times = read_hotlap_times(lap_time_car);
+    } else {
+        car.times = read_saved_game_times(image, player);
+    }
     return car;
 }
 
-HotlapTimes read_hotlap_times(const std::optional<CarRecord>& lap_time_car) {
-    HotlapTimes t;
-    if (!lap_time_car) return t;  // no record in car block 0 holds the lap
-    t.lap_car_found = true;
-    const LapTimes preferred = lap_times_a(*lap_time_car);
-    t.from_fastest_lap = !is_time(preferred.lap);
-    t.times = t.from_fastest_lap ? fastest_lap_times(*lap_time_car) : preferred;
-    return t;
-}
-
-SavedGameTimes read_saved_game_times(GameImage image, const CarRecord& player) {
-    SavedGameTimes t;
-    const std::uint8_t id = car_id_byte(player);
-    t.grid_position = order_position(grid_order(image), id) + 1;
-    t.fastest_lap_position = order_position(fastest_lap_order(image), id) + 1;
-    if (session_mode(image) == kSessionRace) {
-        t.race = true;
-        t.race_laps_done = race_laps_done(image);
-        t.race_time = race_time(image, id);
-        t.race_position = static_cast<std::int32_t>((race_position_x2(player) >> 1) + 1);
-        const std::uint32_t counter = lap_counter(player);
-        t.laps_completed = static_cast<std::int32_t>(counter == 0 ? 0 : counter - 1);
-        t.qualifying_time = qualifying_time(image, id);
-    }
-    t.fastest = fastest_lap_times(player);
-    return t;
-}
 
 // True when some sample has the aid's bit clear; the scan stops at the first.
 bool log_marks_aid(const ImageLayout& layout, const ControllerLog& log, std::uint8_t log_mask) {
@@ -148,24 +150,20 @@ ControllerFacts read_controller(const ImageLayout& layout, const CarRecord& play
         control.name = kControlNames[static_cast<std::size_t>(j)];
         control.analog_device = (modes & (0x10u << j)) != 0;
         control.analog_mode = (modes & (1u << j)) != 0;
-        control.lsz_percent = lsz_percent_of(player, j);
+        if (control.analog_mode) control.lsz_percent = lsz_percent_of(player, j);
     }
-    c.sh_percentage = sh_percentage(player);
+    c.sh_percent = sh_percentage(player);
     c.max_lock_raw = max_lock_raw(player);
     c.max_lock = max_lock_of(c.max_lock_raw);
     c.rwcs_percent = rwcs_percent(player);
     return c;
 }
 
-SetupFacts read_setup(const ImageLayout& layout, const CarRecord& player) {
+std::optional<SetupFacts> read_setup(const ImageLayout& layout, const CarRecord& player) {
     const GameImage image = layout.image;
+    const std::optional<SetupInUse> setup = setup_in_use(image, car_id_byte(player));
+    if (!setup) return std::nullopt;
     SetupFacts s;
-    const std::uint8_t id = car_id_byte(player);
-    s.car_id = car_id_of(id);
-    s.track = track_index(image);
-    const std::optional<SetupInUse> setup = setup_in_use(image, id);
-    if (!setup) return s;
-    s.stored = true;
     const ByteView r = setup->record.bytes;
     for (std::size_t k = 0; k < s.leading_pair.size(); ++k) s.leading_pair[k] = r.u8(setup_offsets::kLeadingPair + k);
     for (std::size_t k = 0; k < s.row_of_six.size(); ++k) s.row_of_six[k] = r.u8(setup_offsets::kRowOfSix + k);
@@ -195,10 +193,8 @@ SetupFacts read_setup(const ImageLayout& layout, const CarRecord& player) {
     const std::size_t count_offset = pit.automatic ? setup_offsets::kAutoPitStopCount : setup_offsets::kPitStopCount;
     const std::size_t list_offset = pit.automatic ? setup_offsets::kAutoPitStopPercent : setup_offsets::kPitStopPercent;
     pit.stop_count = r.u8(count_offset);
-    // The record has room for four stops; a larger count shows those four.
-    constexpr auto kRoom = static_cast<std::uint32_t>(kStopRoom);
-    const std::uint32_t shown = pit.stop_count < kRoom ? pit.stop_count : kRoom;
-    for (std::uint32_t k = 0; k < shown; ++k) pit.stop_percent[k] = r.u8(list_offset + k);
+    static_assert(PitStrategy::kStopRoom == kStopRoom);
+    for (std::uint32_t k = 0; k < pit.shown_stops(); ++k) pit.stop_percent[k] = r.u8(list_offset + k);
     pit.pitstops_done = pitstops_done(player);
     s.pit_strategy = pit;
     return s;
@@ -214,32 +210,29 @@ std::string_view aid_state_text(bool enabled, bool available) {
 std::optional<std::int32_t> arb_front_value(std::uint32_t index) { return table_value(kArbFrontValues, index); }
 std::optional<std::int32_t> arb_rear_value(std::uint32_t index) { return table_value(kArbRearValues, index); }
 
-void read_report_facts(const ImageLayout& layout, FileFacts& facts) {
+ReportFacts read_report_facts(const ImageLayout& layout) {
+    ReportFacts facts;
     const PlayerCars cars = resolve_player_cars(layout);
     const std::optional<CarRecord>& player = layout.is_hotlap ? cars.block1 : cars.block0;
     facts.session = read_session(layout);
     if (!facts.session.session_started) {
         facts.end = ReportEnd::session_not_started;
-        return;
+        return facts;
     }
     if (!player) {
         facts.end = ReportEnd::player_car_not_found;
-        return;
+        return facts;
     }
-    facts.car = read_car(layout, *player, cars.found_by_search);
-    if (layout.is_hotlap) {
-        facts.hotlap_times = read_hotlap_times(cars.block0);
-    } else {
-        facts.saved_game_times = read_saved_game_times(layout.image, *player);
-    }
+    facts.car = read_car(layout, *player, cars.found_by_search, cars.block0);
     const ControllerLog log = locate_controller_log(layout);
     if (!controller_log_fits(layout, log)) {
         facts.end = ReportEnd::controller_log_past_image;
-        return;
+        return facts;
     }
     facts.controller = read_controller(layout, *player, log);
     facts.setup = read_setup(layout, *player);
-    facts.end = ReportEnd::complete;
+    facts.end = facts.setup ? ReportEnd::complete : ReportEnd::no_setup_stored;
+    return facts;
 }
 
 }  // namespace pitwise

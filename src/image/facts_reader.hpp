@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "image/facts.hpp"
+#include "pitwise/facts.hpp"
 #include "image/image_layout.hpp"
 
 namespace pitwise {
 
-// Fills everything of `facts` from the session summary on, and facts.end.
+// The facts of a report, from the session summary on, and where it ends.
 // The image holds at least both car arrays of its release.
-void read_report_facts(const ImageLayout& layout, FileFacts& facts);
+ReportFacts read_report_facts(const ImageLayout& layout);
 
 // (raw * 4096 + 5825) / 11650: raw * 2048 / 5825 rounded, halves up.
 constexpr std::uint32_t max_lock_of(std::uint32_t raw) { return (raw * 4096 + 5825) / 11650; }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "base/byte_view.hpp"
+#include "pitwise/byte_view.hpp"
 
 namespace pitwise {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "image/facts.hpp"
+#include "pitwise/facts.hpp"
 
 namespace pitwise {
 namespace {

@@ -2,9 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
+#include "base/number_text.hpp"
 #include "base/text_encoding.hpp"
 
 namespace pitwise {
@@ -33,29 +32,6 @@ void append_json_string(std::string& out, std::string_view utf8) {
         }
     }
     out.push_back('"');
-}
-
-void append_round_trip_double(std::string& out, double value) {
-    // printf and strtod both follow the C locale, so the text reads back in
-    // the locale that wrote it; only its decimal point is then made '.'.
-    char text[40];
-    int length = 0;
-    for (int precision = 15; precision <= 17; ++precision) {
-        length = std::snprintf(text, sizeof text, "%.*g", precision, value);
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return;
-        if (std::strtod(text, nullptr) == value) break;
-    }
-    bool in_point = false;  // a locale's decimal point may take several bytes
-    for (int i = 0; i < length; ++i) {
-        const char c = text[i];
-        const bool number_char = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'e';
-        if (number_char) {
-            out.push_back(c);
-        } else if (!in_point) {
-            out.push_back('.');
-        }
-        in_point = !number_char;
-    }
 }
 
 JsonBuilder& JsonBuilder::open(char bracket) {
@@ -105,7 +81,7 @@ JsonBuilder& JsonBuilder::integer(std::int64_t value) {
 JsonBuilder& JsonBuilder::real(double value) {
     if (!std::isfinite(value)) return null();
     before_value();
-    append_round_trip_double(out_, value);
+    append_shortest(out_, value);
     need_comma_ = true;
     return *this;
 }

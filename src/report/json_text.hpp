@@ -1,6 +1,5 @@
-// Pieces of JSON and CSV text shared by their writers: string literals,
-// numbers that read back as the same double in any locale, and a small
-// builder of one JSON value that places the commas.
+// Pieces of JSON text: string literals and a small builder of one JSON
+// value that places the commas.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +12,6 @@ namespace pitwise {
 // escaped, control characters below 0x20 as \n, \r, \t, \b, \f or \u00XX,
 // everything else (UTF-8 included) as it is.
 void append_json_string(std::string& out, std::string_view utf8);
-
-// Appends the shortest of %.15g, %.16g and %.17g that reads back as `value`,
-// with '.' as the decimal point whatever the C locale says. `value` must be
-// finite.
-void append_round_trip_double(std::string& out, double value);
 
 // Builds one JSON value in a string, on one line, with no blanks. Keys and
 // values are written in order; the builder puts the commas between them.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "image/facts.hpp"
+#include "pitwise/facts.hpp"
 
 namespace pitwise {
 

@@ -292,10 +292,10 @@ TEST(DocsMessages, ManPageListsOnlyMessagesTheToolPrints) {
 
 // Every text with which a file is refused, made of words (a failure or a
 // warning; single tokens such as the fopen mode are not messages), must be
-// explained: the container's, the length checks' and the driver's.
+// explained: the refusals' texts (report/fact_texts.cpp) and the driver's.
 TEST(DocsMessages, ReadmeListsEveryLoaderMessage) {
     std::set<std::string> loader;
-    for (const char* source : {"container/container.cpp", "image/file_facts.cpp", "cli/driver.cpp", "report/text_report.cpp"}) {
+    for (const char* source : {"report/fact_texts.cpp", "cli/driver.cpp", "report/text_report.cpp"}) {
         for (const std::string& line : literal_lines(string_literals(read_text(source_dir() / "src" / source)))) {
             if (line.find("could not") != std::string::npos || line.find("truncated") != std::string::npos ||
                 line.find("not a gp3") != std::string::npos || line.find("Warning") != std::string::npos) {

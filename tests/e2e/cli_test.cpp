@@ -34,6 +34,27 @@ ToolRun run_with_bad_file(const std::vector<std::string>& arguments) {
     return run_on_files({{"bad.gp3", kNotGp3}}, arguments);
 }
 
+// Lines as the tool writes them to standard error: with the C runtime's
+// CRLF on Windows, where standard error stays a text stream.
+std::string error_lines(std::string lines) {
+#if defined(_WIN32)
+    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2)) {
+        lines.insert(at, 1, '\r');
+    }
+#endif
+    return lines;
+}
+
+// The file header lines of a text report, one after the other.
+std::string header_lines(const std::string& out) {
+    std::string lines;
+    for (std::size_t at = out.find("\n*** "); at != std::string::npos; at = out.find("\n*** ", at + 1)) {
+        const std::size_t end = out.find('\n', at + 1);
+        if (out.compare(end - 1, 1, ":") == 0) lines += out.substr(at, end + 1 - at);
+    }
+    return lines;
+}
+
 TEST(Cli, UsageAnywhereReadsNoFile) {
     const std::vector<std::vector<std::string>> lines = {
         {"-?"},
@@ -198,6 +219,107 @@ TEST(Cli, LongPathIsKeptWhole) {
                            "': No such file or directory\n" + file_header(corrupt) +
                            "*** could not unpack file '" + corrupt + "': corrupt compressed data\n");
     EXPECT_EQ(run.status, 0);
+}
+
+// "--" ends the options: every later argument names a file, also one that
+// begins with "-" or is an option's name.
+TEST(Cli, DoubleDashEndsTheOptions) {
+    const std::vector<NamedFile> files = {{"-h", kNotGp3}, {"-x.gp3", kNotGp3}, {"--json", kNotGp3}};
+    const ToolRun text = run_on_files(files, {"--", "-h", "--json"});
+    EXPECT_EQ(text.out, kBanner + file_header("-h") + "*** not a gp3 data file\n" + file_header("--json") +
+                            "*** not a gp3 data file\n");
+    EXPECT_EQ(text.status, 0);
+    const ToolRun csv = run_on_files(files, {"--csv", "--", "-x.gp3"});
+    // The name's "-" would start a formula in a spreadsheet: the cell is defended.
+    EXPECT_NE(csv.out.find("\r\n'-x.gp3,error,not a gp3 data file,"), std::string::npos) << csv.out;
+    EXPECT_EQ(csv.status, 2);
+}
+
+// An unknown option that begins with "--" reads no file: one line and the
+// usage line on standard error, status 2. Unknown one-letter options stay
+// ignored (Cli.IgnoredOptionsChangeNothing).
+TEST(Cli, UnknownLongOptionIsAnError) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--jsn", "bad.gp3"}, {"bad.gp3", "--jsn"}, {"--csv", "--jsn", "-h"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const ToolRun run = run_with_bad_file(arguments);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, error_lines("pitwise: unknown option '--jsn'\n" + kUsage));
+        EXPECT_EQ(run.status, 2);
+    }
+}
+
+// --strict: in the JSON and CSV modes a file with a checksum warning counts
+// as not reported; the text report's status never changes.
+TEST(Cli, StrictCountsAWarningAsNotReported) {
+    const Bytes warned = make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes(), true, Trailer::wrong);
+    const Bytes good = make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes());
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{"--csv", "good.gp3", "warned.gp3"}, 0},        {{"--csv", "--strict", "good.gp3", "warned.gp3"}, 2},
+        {{"--json", "--strict", "warned.gp3"}, 2},       {{"--json", "--strict", "good.gp3"}, 0},
+        {{"--strict", "good.gp3", "warned.gp3"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        EXPECT_EQ(run_on_files({{"good.gp3", good}, {"warned.gp3", warned}}, c.arguments).status, c.status);
+    }
+}
+
+#if defined(_WIN32)
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+std::string path_of(std::vector<std::string> parts) {
+    std::string path = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) path += kSeparator + parts[i];
+    return path;
+}
+
+// The names of the CSV's rows, in order.
+std::vector<std::string> csv_files(const std::string& csv) {
+    std::vector<std::string> files;
+    for (std::size_t at = csv.find("\r\n"); at != std::string::npos && at + 2 < csv.size(); at = csv.find("\r\n", at + 2)) {
+        files.push_back(csv.substr(at + 2, csv.find(',', at + 2) - at - 2));
+    }
+    return files;
+}
+
+// -r: a folder stands for its .gp3 files, any case, depth first in byte
+// order; links to folders are not followed; a file named stands for itself.
+TEST(Cli, RecursiveFolders) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    const Bytes hotlap = make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes());
+    for (const char* folder : {"laps", "laps/sub", "laps/z.gp3", "other"}) fs::create_directory(dir.file(folder));
+    for (const char* file : {"laps/B.gp3", "laps/a.GP3", "laps/notes.txt", "laps/sub/c.gp3", "laps/z.gp3/y.gp3",
+                             "other/x.gp3"}) {
+        write_file(dir.file(file), hotlap);
+    }
+    std::vector<std::string> expected = {path_of({"laps", "B.gp3"}), path_of({"laps", "a.GP3"})};
+#if !defined(_WIN32)
+    fs::create_directory_symlink("../other", dir.file("laps/folder-link.gp3"));
+    fs::create_symlink("../other/x.gp3", dir.file("laps/file-link.gp3"));
+    expected.push_back(path_of({"laps", "file-link.gp3"}));
+#endif
+    expected.push_back(path_of({"laps", "sub", "c.gp3"}));
+    expected.push_back(path_of({"laps", "z.gp3", "y.gp3"}));
+
+    const ToolRun csv = run_tool(PITWISE_BINARY, {"--csv", "-r", "laps"}, dir.path());
+    EXPECT_EQ(csv_files(csv.out), expected) << csv.out;
+    EXPECT_EQ(csv.status, 0);
+    std::string headers;
+    for (const std::string& name : expected) headers += file_header(name);
+    const ToolRun text = run_tool(PITWISE_BINARY, {"--recursive", "laps"}, dir.path());
+    EXPECT_EQ(header_lines(text.out), headers);
+    const ToolRun named = run_tool(PITWISE_BINARY, {"--csv", "-r", path_of({"laps", "notes.txt"}), "other"}, dir.path());
+    EXPECT_EQ(csv_files(named.out), (std::vector<std::string>{path_of({"laps", "notes.txt"}), path_of({"other", "x.gp3"})}));
+    // Without -r a folder is a name like any other, with the message it always had.
+    EXPECT_EQ(csv_files(run_tool(PITWISE_BINARY, {"--csv", "laps"}, dir.path()).out), (std::vector<std::string>{"laps"}));
 }
 
 #if !defined(_WIN32)

@@ -1,10 +1,13 @@
 // `pitwise --csv` end to end: the header and one row for each kind of file,
 // a mixed run read back by Python's csv module (one row per file, in order,
-// every row as wide as the header, the header once) and its exit status, and
-// a bundled example's row cell by cell.
+// every row as wide as the header, the header once) and its exit status, a
+// bundled example's row cell by cell, and every cell against the JSON value
+// its column names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/e2e_support.hpp"
@@ -70,6 +73,16 @@ TEST(CsvOutput, MixedRunHasOneRowPerFileInOrder) {
     expect_csv_table(good_run.out, 2);
 }
 
+Bytes read_example(const std::string& name) {
+    Bytes bytes;
+    std::FILE* in = std::fopen((std::string(PITWISE_EXAMPLES_DIR) + "/" + name).c_str(), "rb");
+    EXPECT_NE(in, nullptr) << name;
+    if (in == nullptr) return bytes;
+    for (int c; (c = std::fgetc(in)) != EOF;) bytes.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(in);
+    return bytes;
+}
+
 // The bundled race, every cell the text report shows.
 TEST(CsvOutput, RowOfTheExampleRace) {
     const ToolRun run = run_tool(PITWISE_BINARY, {"--csv", "race-100.gp3"}, PITWISE_EXAMPLES_DIR);
@@ -84,8 +97,34 @@ TEST(CsvOutput, RowOfTheExampleRace) {
               "digital,analog,10,digital,analog,20,digital,analog,30,digital,analog,40,35,35,15,"
               "13,10,53.5,46.5,20,18,14,11,9,6,Medium,3000,150,Soft Drys,Hard Drys,"
               "05/14/9/03/11/0450/58.5,05/14/9/03/11/0450/58.5,07/12/8/04/10/0520/60.0,07/12/8/04/10/0520/60.0,"
-              "automatic,1,50%,1\r\n");
-    expect_csv_table(run.out, 1, {{1, "driver", "Cara Castell"}, {1, "fastest_lap_ms", "88134"}});
+              "automatic,1,50%,1,"
+              ",6916ad99384c10e1eb6046c53f48361a\r\n");
+    expect_csv_table(run.out, 1, {{1, "driver", "Cara Castell"}, {1, "fastest_lap_time_ms", "88134"}});
+}
+
+// Every cell of every row is the JSON value its column names: files of
+// every kind, the bundled examples and random builder-made reports.
+TEST(CsvOutput, CellsAreTheJsonValuesTheirColumnsName) {
+    std::vector<std::pair<std::string, Bytes>> files;
+    int n = 0;
+    for (const MachineOutputCase& c : machine_output_cases()) {
+        if (c.exists && c.options.empty()) files.emplace_back("case" + std::to_string(n++) + ".gp3", c.file);
+    }
+    for (const char* name : {"hotlap-100.gp3", "hotlap-113.gp3", "qualifying-113.gp3", "race-100.gp3"}) {
+        files.emplace_back(name, read_example(name));
+    }
+    for (auto& file : random_report_files(20250101, 30)) files.push_back(std::move(file));
+    // Names a spreadsheet would run as formulas, and a driver's name too (a
+    // name that starts with '-' would be an option here: the unit tests have it).
+    ImageBuilder formula = realistic_hotlap(Release::v113);
+    formula.driver_name(7, "=cmd|' /C calc'!A0");
+    files.emplace_back("=1+1.gp3", make_file(kKindHotlap, formula.bytes()));
+    const Bytes hotlap = make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes());
+    for (const char* name : {"@a", "+1"}) files.emplace_back(name, hotlap);
+#if !defined(_WIN32)  // Windows names hold no control characters
+    for (const char* name : {"\tx.gp3", "\rx.gp3"}) files.emplace_back(name, hotlap);
+#endif
+    expect_csv_matches_json(files, files.size() * 90);
 }
 
 }  // namespace

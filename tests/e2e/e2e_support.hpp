@@ -16,7 +16,7 @@ inline const std::string kUsage = "Usage: Pitwise [-z<version>] <file> [<file> .
 inline const std::string kInternalError1 =
     "\n*** Internal error! Error code 1\n"
     "Please report this error to the author by sending the error code above and\n"
-    "the hotlap/saved game that caused it to pitwise-bugs@example.org\n";
+    "the hotlap/saved game that caused it to the Pitwise developers, as the README's section \"Reporting a problem\" says\n";
 
 // The header line the tool prints before each file.
 inline std::string file_header(const std::string& name) { return "\n*** " + name + ":\n"; }

@@ -1,13 +1,13 @@
 // `pitwise --json` end to end: one record per file of every status, early
 // end and warning, a mixed run and its exit status, the choice between --json
-// and --csv, file names that are not UTF-8, and a property over builder-made
-// files: every name and time text of a record is the one the text report of
-// the same file shows. Every line the tool writes is validated against
-// doc/pitwise.schema.json.
+// and --csv, file names that are not UTF-8, the image digest, and a property
+// over builder-made files: every name and time text of a record is the one
+// the text report of the same file shows. Every line the tool writes is
+// validated against doc/pitwise.schema.json.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/e2e_support.hpp"
@@ -56,7 +56,7 @@ TEST(JsonOutput, OneRecordForEachKindOfFile) {
             EXPECT_HAS(run.out, "\"reason\":\"" + c.report_end + "\"");
         }
         if (c.status == "stopped") {
-            EXPECT_HAS(run.out, ",\"controller\":null,\"setup\":null}");
+            EXPECT_HAS(run.out, ",\"controller\":null,\"setup\":null,\"image_digest\":");
         }
         all += run.out;
     }
@@ -159,63 +159,42 @@ TEST(JsonOutput, ExamplesMatchTheirTextReports) {
     expect_json_matches_text(files, 4 * 15);
 }
 
-// Text of `length` bytes from ISO 8859-1's printable characters: ASCII, with
-// quotes, commas and backslashes, and the upper half.
-std::string random_name(std::mt19937& random, std::size_t length) {
-    std::uniform_int_distribution<int> pick(0, 1);
-    std::uniform_int_distribution<int> ascii(0x20, 0x7E), upper(0xA0, 0xFF);
-    std::string name;
-    for (std::size_t i = 0; i < length; ++i) name.push_back(static_cast<char>(pick(random) ? ascii(random) : upper(random)));
-    return name;
-}
-
-std::uint32_t random_time(std::mt19937& random) {
-    switch (std::uniform_int_distribution<int>(0, 5)(random)) {
-        case 0: return 0;
-        case 1: return 0xF0000000u | std::uniform_int_distribution<std::uint32_t>(0, 0xFFFFFFF)(random);  // no time
-        case 2: return 0x0FFFFFFFu;  // the largest time
-        case 3: return std::uniform_int_distribution<std::uint32_t>(0, 0xFFFFFFF)(random);
-        default: return std::uniform_int_distribution<std::uint32_t>(60000, 130000)(random);
-    }
-}
-
 // Builder-made hotlaps and saved games with random tracks, levels, frame
 // rates, race types, sessions, weather, names and times.
 TEST(JsonOutput, PropertyNamesAndTimesMatchTheTextReport) {
-    std::mt19937 random(20240611);  // fixed: a failure is reproduced by rerunning
-    const auto in = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     std::vector<NamedFile> files;
-    for (int i = 0; i < 40; ++i) {
-        const Release release = in(0, 1) ? Release::v100 : Release::v113;
-        const bool hotlap = in(0, 1) == 1;
-        ImageBuilder b = hotlap ? realistic_hotlap(release) : realistic_saved_game(release);
-        b.track_index(in(-1, 17)).level(static_cast<std::uint16_t>(in(0, 6)));
-        b.level_variant(static_cast<std::uint16_t>(in(0, 0xFFFF))).race_type(in(-1, 6));
-        const std::uint32_t divisors[] = {0, 1, 3, 7, 8, 10, 256, 0x80000000u};
-        b.frame_rate_divisor(divisors[in(0, 7)]);
-        b.weather_custom(static_cast<std::uint8_t>(in(0, 1))).rain_probability(static_cast<std::uint8_t>(in(0, 100)));
-        const int player = hotlap ? 7 : 3;  // the car id of the realistic player's car
-        b.driver_name(player, random_name(random, static_cast<std::size_t>(in(0, 20))));
-        for (int team = 0; team < 11; ++team) {
-            b.team_name(team, random_name(random, static_cast<std::size_t>(in(1, 11))));
-            b.engine_name(team, random_name(random, static_cast<std::size_t>(in(1, 11))));
-        }
-        const std::uint32_t split1 = random_time(random), split2 = random_time(random), lap = random_time(random);
-        if (hotlap) {
-            b.car(0, 6).lap_times_a(split1, split2, lap);
-        } else {
-            const std::uint8_t modes[] = {0x80, 0x80, 0x44, 0x00, 0x01};
-            b.session_mode(modes[in(0, 4)]);
-            b.car(0, 2).fastest_lap_times(split1, split2, lap);
-            b.qualifying_time(player, random_time(random)).race_time(player, random_time(random));
-        }
-        if (in(0, 9) == 0) b.session_started(0);
-        const std::uint8_t kind = hotlap ? kKindHotlap : kKindChampionship;
-        std::string name = std::to_string(i);
-        name += ".gp3";  // not "p" + ...: g++ 12 warns wrongly (-Wrestrict) on that
-        files.push_back({name, make_file(kind, b.bytes())});
-    }
+    for (auto& [name, bytes] : random_report_files(20240611, 40)) files.push_back({name, std::move(bytes)});
     expect_json_matches_text(files, 40 * 5);
+}
+
+// The digest names the game image: the same for a file packed or not and
+// whatever its name, another for another image; absent when the image was
+// not read.
+TEST(JsonOutput, ImageDigestNamesTheGameImage) {
+    ImageBuilder other = realistic_hotlap(Release::v113);
+    other.driver_name(7, "Other Driver");
+    const Bytes image = realistic_hotlap(Release::v113).bytes();
+    const ToolRun run = run_on_files({{"packed.gp3", make_file(kKindHotlap, image)},
+                                      {"stored.gp3", make_file(kKindHotlap, image, false)},
+                                      {"renamed copy.gp3", make_file(kKindHotlap, image, true, Trailer::wrong)},
+                                      {"other.gp3", make_file(kKindHotlap, other.bytes())},
+                                      {"empty.gp3", {}}},
+                                     {"--json", "packed.gp3", "stored.gp3", "renamed copy.gp3", "other.gp3",
+                                      "empty.gp3"});
+    const std::vector<std::string> lines = lines_of(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+    std::vector<std::string> digests;
+    for (const std::string& line : lines) {
+        const std::size_t at = line.rfind(",\"image_digest\":");
+        ASSERT_NE(at, std::string::npos) << line;
+        digests.push_back(line.substr(at));
+    }
+    EXPECT_EQ(digests[0].size(), std::string(",\"image_digest\":\"\"}").size() + 32) << digests[0];
+    EXPECT_EQ(digests[1], digests[0]);
+    EXPECT_EQ(digests[2], digests[0]);
+    EXPECT_NE(digests[3], digests[0]);
+    EXPECT_EQ(digests[4], ",\"image_digest\":null}");
+    expect_schema_valid(run.out);
 }
 
 }  // namespace

@@ -122,5 +122,25 @@ TEST(LoaderE2e, StoredBodyOver64MiBIsTooLarge) {
     EXPECT_EQ(run.status, 0);
 }
 
+// Files of 2 GiB, 3 GiB and 4 GiB plus a hotlap's length, each a whole
+// hotlap made large with a hole: refused from their size as too large, not
+// failed to read (a size past 31 bits) nor read as the hotlap (a size taken
+// modulo 4 GiB).
+TEST(LoaderE2e, FilesOfSeveralGiBAreTooLarge) {
+    const Bytes hotlap = make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes());
+    constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
+    for (const std::uintmax_t size : {2 * kGiB, 3 * kGiB, 4 * kGiB + hotlap.size()}) {
+        ScratchDir dir;
+        const std::string path = dir.file("big.gp3");
+        write_file(path, hotlap);
+        std::filesystem::resize_file(path, size);
+        ASSERT_EQ(std::filesystem::file_size(path), size);
+        const ToolRun run = run_tool(PITWISE_BINARY, {"big.gp3"}, dir.path());
+        EXPECT_EQ(run.out, kBanner + file_header("big.gp3") + error_line("could not read file 'big.gp3': file too large"))
+            << size << " bytes";
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
 }  // namespace
 }  // namespace pitwise::testing

@@ -2,8 +2,10 @@
 // Lines text a test produces goes through the JSON Schema validator
 // (tests/tools/validate_json.py, python3-jsonschema, Draft 2020-12, which also
 // checks doc/pitwise.schema.json itself), every CSV table through Python's
-// csv module (tests/tools/check_csv.py). Used by the unit tests of the writers
-// and by the end-to-end tests.
+// csv module (tests/tools/check_csv.py), and a run's CSV cells are compared
+// with its JSON values (tests/tools/compare_csv_json.py). Also the files the
+// checks run on: one of each kind, and random builder-made reports. Used by
+// the unit tests of the writers and by the end-to-end tests.
 //
 // The checks run python3 on the build machine; a Windows build's tests, run
 // under Wine, cannot start it and leave these checks to the Linux runs.
@@ -11,10 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "pitwise/fields.hpp"
 #include "support/gp3_builder.hpp"
 #include "support/run_tool.hpp"
 
@@ -134,7 +140,101 @@ inline std::vector<MachineOutputCase> machine_output_cases() {
     return cases;
 }
 
+// Text of `length` bytes from ISO 8859-1's printable characters: ASCII, with
+// quotes, commas and backslashes, and the upper half.
+inline std::string random_name(std::mt19937& random, std::size_t length) {
+    std::uniform_int_distribution<int> pick(0, 1);
+    std::uniform_int_distribution<int> ascii(0x20, 0x7E), upper(0xA0, 0xFF);
+    std::string name;
+    for (std::size_t i = 0; i < length; ++i) {
+        name.push_back(static_cast<char>(pick(random) ? ascii(random) : upper(random)));
+    }
+    return name;
+}
+
+inline std::uint32_t random_time(std::mt19937& random) {
+    switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+        case 0: return 0;
+        case 1: return 0xF0000000u | std::uniform_int_distribution<std::uint32_t>(0, 0xFFFFFFF)(random);  // no time
+        case 2: return 0x0FFFFFFFu;  // the largest time
+        case 3: return std::uniform_int_distribution<std::uint32_t>(0, 0xFFFFFFF)(random);
+        default: return std::uniform_int_distribution<std::uint32_t>(60000, 130000)(random);
+    }
+}
+
+// Builder-made hotlaps and saved games named 0.gp3, 1.gp3, ... with random
+// tracks, levels, frame rates, race types, sessions, weather, names and
+// times: the same files for the same seed.
+inline std::vector<std::pair<std::string, Bytes>> random_report_files(std::uint32_t seed, int count) {
+    std::mt19937 random(seed);
+    const auto in = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (int i = 0; i < count; ++i) {
+        const Release release = in(0, 1) ? Release::v100 : Release::v113;
+        const bool hotlap = in(0, 1) == 1;
+        ImageBuilder b = hotlap ? realistic_hotlap(release) : realistic_saved_game(release);
+        b.track_index(in(-1, 17)).level(static_cast<std::uint16_t>(in(0, 6)));
+        b.level_variant(static_cast<std::uint16_t>(in(0, 0xFFFF))).race_type(in(-1, 6));
+        const std::uint32_t divisors[] = {0, 1, 3, 7, 8, 10, 256, 0x80000000u};
+        b.frame_rate_divisor(divisors[in(0, 7)]);
+        b.weather_custom(static_cast<std::uint8_t>(in(0, 1))).rain_probability(static_cast<std::uint8_t>(in(0, 100)));
+        const int player = hotlap ? 7 : 3;  // the car id of the realistic player's car
+        b.driver_name(player, random_name(random, static_cast<std::size_t>(in(0, 20))));
+        for (int team = 0; team < 11; ++team) {
+            b.team_name(team, random_name(random, static_cast<std::size_t>(in(1, 11))));
+            b.engine_name(team, random_name(random, static_cast<std::size_t>(in(1, 11))));
+        }
+        const std::uint32_t split1 = random_time(random), split2 = random_time(random), lap = random_time(random);
+        if (hotlap) {
+            b.car(0, 6).lap_times_a(split1, split2, lap);
+        } else {
+            const std::uint8_t modes[] = {0x80, 0x80, 0x44, 0x00, 0x01};
+            b.session_mode(modes[in(0, 4)]);
+            b.car(0, 2).fastest_lap_times(split1, split2, lap);
+            b.qualifying_time(player, random_time(random)).race_time(player, random_time(random));
+        }
+        if (in(0, 9) == 0) b.session_started(0);
+        const std::uint8_t kind = hotlap ? kKindHotlap : kKindChampionship;
+        std::string name = std::to_string(i);
+        name += ".gp3";  // not "p" + ...: g++ 12 warns wrongly (-Wrestrict) on that
+        files.emplace_back(name, make_file(kind, b.bytes()));
+    }
+    return files;
+}
+
 #if defined(PITWISE_BINARY)  // the end-to-end tests, which run the built tool
+
+// Runs the tool with --json and with --csv over the same files and has
+// tests/tools/compare_csv_json.py check that every cell is the JSON value
+// its column names (pitwise/fields.hpp).
+inline void expect_csv_matches_json(const std::vector<std::pair<std::string, Bytes>>& files,
+                                    std::size_t least_cells_compared) {
+    ScratchDir dir;
+    std::vector<std::string> json_arguments = {"--json"}, csv_arguments = {"--csv"};
+    for (const auto& [name, bytes] : files) {
+        write_file(dir.file(name), bytes);
+        json_arguments.push_back(name);
+        csv_arguments.push_back(name);
+    }
+    const ToolRun json = run_tool(PITWISE_BINARY, json_arguments, dir.path());
+    const ToolRun csv = run_tool(PITWISE_BINARY, csv_arguments, dir.path());
+    ASSERT_EQ(json.status, csv.status);
+    expect_schema_valid(json.out);
+    expect_csv_table(csv.out, files.size());
+#if defined(_WIN32)
+    (void)least_cells_compared;
+#else
+    StringSink fields;
+    write_field_list_json(fields);
+    write_text_file(dir.file("fields.json"), fields.text());
+    write_text_file(dir.file("records.jsonl"), json.out);
+    write_text_file(dir.file("table.csv"), csv.out);
+    const ToolRun compare = run_python_tool(
+        "compare_csv_json.py", {dir.file("fields.json"), dir.file("records.jsonl"), dir.file("table.csv")});
+    EXPECT_EQ(compare.status, 0) << compare.err;
+    EXPECT_GE(std::stoul(compare.out.empty() ? "0" : compare.out), least_cells_compared);
+#endif
+}
 
 // Runs the tool once over `cases`, named 0.gp3, 1.gp3, ... in order, with
 // `mode` ("--json" or "--csv") and no other option.

@@ -420,4 +420,39 @@ void write_file(const std::string& path, const Bytes& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+// ---- Hotlaps for the board ---------------------------------------------------
+
+namespace {
+
+// Aids F1 to F8: their bits in the enabled word, and in a log sample's aid
+// bits (a clear bit marks the aid as used; 0: the log has no bit for it).
+constexpr std::array<std::uint16_t, 8> kAidEnabledBits = {0x0001, 0x0002, 0x0004, 0x0008,
+                                                          0x0100, 0x0200, 0x0010, 0x0020};
+constexpr std::array<std::uint8_t, 8> kAidLogBits = {0x80, 0x40, 0x20, 0x10, 0x00, 0x00, 0x01, 0x08};
+
+std::uint32_t u32_at(const Bytes& bytes, std::size_t offset) {
+    return static_cast<std::uint32_t>(bytes.at(offset)) | static_cast<std::uint32_t>(bytes.at(offset + 1)) << 8 |
+           static_cast<std::uint32_t>(bytes.at(offset + 2)) << 16 | static_cast<std::uint32_t>(bytes.at(offset + 3)) << 24;
+}
+
+}  // namespace
+
+ImageBuilder board_hotlap(const BoardLap& lap) {
+    ImageBuilder b = realistic_hotlap(lap.release);
+    b.track_index(lap.track).driver_name(7, lap.driver);  // the player's car has id 7
+    b.car(0, 6).lap_times_a(lap.split1, lap.split2, lap.lap);
+    std::uint16_t enabled = 0;
+    for (const int aid : lap.aids_on) enabled = static_cast<std::uint16_t>(enabled | kAidEnabledBits.at(aid - 1));
+    b.aids_enabled(0, enabled).aids_enabled(1, enabled);
+    std::uint8_t marks = 0;
+    for (const int aid : lap.aids_logged) marks = static_cast<std::uint8_t>(marks | kAidLogBits.at(aid - 1));
+    // The log's length from its header words: the end and the start of its samples.
+    const std::size_t samples = (u32_at(b.bytes(), b.log_head() + 4) - u32_at(b.bytes(), b.log_head())) / 7;
+    for (std::size_t s = 0; s < samples; ++s) {
+        // The marked aids' bits clear for a few samples in every 300.
+        b.sample_aid_bits(s, static_cast<std::uint8_t>((s % 300) < 4 ? 0xFF & ~marks : 0xFF));
+    }
+    return b;
+}
+
 }  // namespace pitwise::testing

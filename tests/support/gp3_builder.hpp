@@ -186,4 +186,21 @@ ImageBuilder realistic_saved_game(Release release);
 
 void write_file(const std::string& path, const Bytes& bytes);
 
+// ---- Hotlaps for the board ---------------------------------------------------
+
+// One hotlap as the board sees it. Aids are numbered 1 to 8 (F1 to F8, the
+// order of the controller report).
+struct BoardLap {
+    Release release = Release::v113;
+    std::int32_t track = 12;
+    std::string driver = "Cara Castell";
+    std::uint32_t split1 = 31204, split2 = 70118, lap = 105337;  // in car block 0's record of the player's car
+    std::vector<int> aids_on;      // aids whose state is on (the enabled word)
+    std::vector<int> aids_logged;  // aids the controller log marks as used (F5 and F6 are never logged)
+};
+
+// realistic_hotlap(lap.release) with these facts; every other aid off and
+// not logged.
+ImageBuilder board_hotlap(const BoardLap& lap);
+
 }  // namespace pitwise::testing

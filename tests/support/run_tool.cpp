@@ -11,11 +11,14 @@
 
 #include <cstdio>
 #include <random>
+#include <thread>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #endif
 
@@ -65,11 +68,33 @@ std::string windows_command_line(const std::string& program, const std::vector<s
 
 namespace {
 
+// Narrow text as the "A" functions of the Windows API read it, in the ANSI
+// code page, so that a narrow name means here what it meant to them.
+std::wstring from_ansi(const std::string& text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// UTF-8 for an error message.
+std::string to_utf8(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    std::string narrow(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
+    return narrow;
+}
+
+// Reads a pipe to its end and closes it.
 std::string drain(HANDLE pipe) {
     std::string text;
     char chunk[65536];
     DWORD n = 0;
     while (ReadFile(pipe, chunk, sizeof chunk, &n, nullptr) && n > 0) text.append(chunk, n);
+    CloseHandle(pipe);
     return text;
 }
 
@@ -87,16 +112,20 @@ Pipe inheritable_pipe() {
     return pipe;
 }
 
-ToolRun run_process(const char* application, std::string command_line, const std::string& directory,
-                    const std::string& stdin_path) {
+// The one process runner of the Windows tests. `application` is the program
+// to start, or null for the first word of `command_line`, searched for as
+// CreateProcess does; the working folder is `directory` (the current one
+// when empty) and standard input comes from `stdin_path` (NUL when empty).
+ToolRun run_process(const wchar_t* application, const std::wstring& command_line, const std::wstring& directory,
+                    const std::wstring& stdin_path) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE in = CreateFileA(stdin_path.empty() ? "NUL" : stdin_path.c_str(), GENERIC_READ,
+    const HANDLE in = CreateFileW(stdin_path.empty() ? L"NUL" : stdin_path.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
-    if (in == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + stdin_path);
+    if (in == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + to_utf8(stdin_path));
     const Pipe out = inheritable_pipe();
     const Pipe err = inheritable_pipe();
 
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in;
@@ -109,8 +138,8 @@ ToolRun run_process(const char* application, std::string command_line, const std
     DWORD start_error = 0;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
         if (attempt > 0) Sleep(500);
-        std::string line = command_line;  // the call may change the buffer it is given
-        started = CreateProcessA(application, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+        std::wstring line = command_line;  // the call may change the buffer it is given
+        started = CreateProcessW(application, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                  directory.empty() ? nullptr : directory.c_str(), &startup, &process);
         if (!started) start_error = GetLastError();
     }
@@ -121,13 +150,14 @@ ToolRun run_process(const char* application, std::string command_line, const std
         CloseHandle(out.read);
         CloseHandle(err.read);
         throw std::runtime_error("CreateProcess failed (error " + std::to_string(start_error) +
-                                 ") for: " + command_line);
+                                 ") for: " + to_utf8(command_line));
     }
+    // Both pipes at once: a child that fills the one not being read would
+    // otherwise wait for ever, and the test with it.
     ToolRun run;
-    run.out = drain(out.read);  // the tool writes nothing to stderr, so this cannot block on it
-    run.err = drain(err.read);
-    CloseHandle(out.read);
-    CloseHandle(err.read);
+    std::thread err_reader([&] { run.err = drain(err.read); });
+    run.out = drain(out.read);
+    err_reader.join();
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
@@ -141,7 +171,11 @@ ToolRun run_process(const char* application, std::string command_line, const std
 }  // namespace
 
 ToolRun run_command_line(const std::string& command_line, const std::string& directory) {
-    return run_process(nullptr, command_line, directory, "");
+    return run_process(nullptr, from_ansi(command_line), from_ansi(directory), L"");
+}
+
+ToolRun run_wide_command_line(const std::wstring& command_line, const std::wstring& directory) {
+    return run_process(nullptr, command_line, directory, L"");
 }
 
 ToolRun run_tool(const std::string& binary, const std::vector<std::string>& arguments,
@@ -149,7 +183,8 @@ ToolRun run_tool(const std::string& binary, const std::vector<std::string>& argu
     // Absolute before the child changes directory: a build path such as
     // /work/build/src/pitwise.exe names the current drive's root.
     const std::string program = std::filesystem::absolute(binary).string();
-    return run_process(program.c_str(), windows_command_line(program, arguments), directory, stdin_path);
+    return run_process(from_ansi(program).c_str(), from_ansi(windows_command_line(program, arguments)),
+                       from_ansi(directory), from_ansi(stdin_path));
 }
 
 ScratchDir::ScratchDir() {
@@ -171,15 +206,29 @@ ScratchDir::ScratchDir() {
 
 namespace {
 
-std::string drain(int fd) {
-    std::string text;
+// Reads both pipes to their ends, whichever has something, so that a child
+// that fills the one not being read cannot wait for ever, and the test with it.
+void drain_both(int out_fd, int err_fd, ToolRun& run) {
+    pollfd pipes[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* const texts[2] = {&run.out, &run.err};
+    int open = 2;
     char chunk[65536];
-    for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n <= 0) break;
-        text.append(chunk, static_cast<std::size_t>(n));
+    while (open > 0) {
+        if (poll(pipes, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("poll failed");
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (pipes[k].fd < 0 || pipes[k].revents == 0) continue;
+            const ssize_t n = read(pipes[k].fd, chunk, sizeof chunk);
+            if (n > 0) {
+                texts[k]->append(chunk, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                pipes[k].fd = -1;  // its end, or an error: poll passes over it from now on
+                --open;
+            }
+        }
     }
-    return text;
 }
 
 }  // namespace
@@ -187,16 +236,26 @@ std::string drain(int fd) {
 ToolRun run_tool(const std::string& binary, const std::vector<std::string>& arguments,
                  const std::string& directory, const std::string& stdin_path) {
     int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(err_pipe) != 0) {
+        close(out_pipe[0]);
+        close(out_pipe[1]);
+        throw std::runtime_error("pipe failed");
+    }
     const pid_t child = fork();
-    if (child < 0) throw std::runtime_error("fork failed");
+    if (child < 0) {
+        for (const int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+        throw std::runtime_error("fork failed");
+    }
     if (child == 0) {
         const int in = open(stdin_path.empty() ? "/dev/null" : stdin_path.c_str(), O_RDONLY);
         if (in >= 0) dup2(in, 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        close(out_pipe[0]);
-        close(err_pipe[0]);
+        // Only the three standard descriptors go on to the program.
+        for (const int fd : {in, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+            if (fd > 2) close(fd);
+        }
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(binary.c_str()));
@@ -208,12 +267,12 @@ ToolRun run_tool(const std::string& binary, const std::vector<std::string>& argu
     close(out_pipe[1]);
     close(err_pipe[1]);
     ToolRun run;
-    run.out = drain(out_pipe[0]);  // the tool writes nothing to stderr, so this cannot block on it
-    run.err = drain(err_pipe[0]);
+    drain_both(out_pipe[0], err_pipe[0], run);
     close(out_pipe[0]);
     close(err_pipe[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

@@ -63,7 +63,7 @@ def expected_lines(r):
         out.append(("line", f"  Fastest lap time: {f['time']['text']} pos {f['position']}{splits(f)}"))
     if r["controller"] is not None:
         for aid in r["controller"]["aids"]:
-            marker = "*" if aid["log_marker"] else " "
+            marker = "*" if aid["marker"] else " "
             out.append(("start", f"  {aid['key']} {aid['name']:<14}: {aid['state']:<4}{marker}"))
     setup = r["setup"]
     if setup is not None:

@@ -8,7 +8,7 @@
 
 #include "image/car_block.hpp"
 #include "image/game_image.hpp"
-#include "image/version.hpp"
+#include "image/release_detection.hpp"
 #include "support/gp3_builder.hpp"
 
 namespace pitwise {
@@ -19,7 +19,7 @@ using testing::Release;
 
 constexpr std::size_t kBothCarArrays113 = 260060;  // end of block 1's records under 1.13
 
-GameVersion version_of(Release release) { return release == Release::v100 ? 100 : 113; }
+GameRelease version_of(Release release) { return release == Release::v100 ? 100 : 113; }
 
 GameImage view(const ImageBuilder& b) { return GameImage(b.bytes().data(), b.bytes().size()); }
 
@@ -44,7 +44,7 @@ TEST(CarBlock, RecordArraysMoveWithTheRelease) {
     EXPECT_EQ(block_cars(v100, 1), 239380u);
     EXPECT_EQ(car_record_offset(v100, 1, 21) + 932, 259884u);
     // Every release but 100 has the 1.13 layout.
-    for (const GameVersion version : {113, 112, -5}) {
+    for (const GameRelease version : {113, 112, -5}) {
         const ImageLayout layout = make_layout(GameImage(), false, version, true);
         EXPECT_EQ(block_cars(layout, 0), 96632u);
         EXPECT_EQ(block_cars(layout, 1), 239556u);

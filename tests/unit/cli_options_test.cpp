@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/driver.hpp"
+#include "cli/inputs.hpp"
 #include "cli/options.hpp"
 
 namespace pitwise {
@@ -88,8 +94,8 @@ TEST(CliOptions, ScanSetsUsageAndForcedVersion) {
     }
 }
 
-// The long options; the last of --json and --csv counts, and unknown long
-// options are ignored like unknown short ones.
+// The long options; the last of --json and --csv counts. (Unknown long
+// options are errors: CliOptions.FaultsOfTheCommandLine.)
 TEST(CliOptions, LongOptions) {
     const struct {
         const char* name;
@@ -107,8 +113,6 @@ TEST(CliOptions, LongOptions) {
         {"--utf8", {"--utf8", "a.gp3"}, OutputMode::text, true, false, false},
         {"--help", {"--help"}, OutputMode::text, false, true, false},
         {"--version", {"a.gp3", "--version"}, OutputMode::text, false, false, true},
-        {"unknown long option", {"--jsonl", "--utf-8", "--", "a.gp3"}, OutputMode::text, false, false, false},
-        {"a long option is matched whole", {"--JSON", "--json=1"}, OutputMode::text, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +123,247 @@ TEST(CliOptions, LongOptions) {
         EXPECT_EQ(options.version, c.version);
         EXPECT_FALSE(options.usage);
         EXPECT_EQ(options.forced_version, 0);
+        EXPECT_EQ(options.error, "");
+    }
+}
+
+std::vector<std::string> file_names(const Options& options, const std::vector<Argument>& arguments) {
+    std::vector<std::string> names;
+    for (const std::size_t index : options.files) names.push_back(arguments.at(index).text);
+    return names;
+}
+
+std::vector<Argument> typed(const std::vector<std::string>& texts) {
+    std::vector<Argument> arguments;
+    for (const std::string& text : texts) arguments.push_back({text, false});
+    return arguments;
+}
+
+// Which arguments name files: those that do not begin with "-", every one
+// after "--", and every name that the tool's own pattern expansion gave.
+TEST(CliOptions, FileArguments) {
+    const struct {
+        const char* name;
+        std::vector<Argument> arguments;
+        std::vector<std::string> files;
+        bool usage;
+        std::int32_t forced_version;
+        OutputMode mode;
+    } cases[] = {
+        {"options and files mixed", typed({"a.gp3", "-z100", "b.gp3", "-x", "-", ""}), {"a.gp3", "b.gp3", ""}, false,
+         100, OutputMode::text},
+        {"after --, every argument is a file",
+         typed({"--csv", "--", "-x.gp3", "--json", "-h", "--", "--jsn"}), {"-x.gp3", "--json", "-h", "--", "--jsn"},
+         false, 0, OutputMode::csv},
+        {"-- alone", typed({"--"}), {}, false, 0, OutputMode::text},
+        {"names from pattern expansion are files",
+         {{"--csv", false}, {"-z100.gp3", true}, {"-h.gp3", true}, {"--json.gp3", true}, {"a.gp3", true}},
+         {"-z100.gp3", "-h.gp3", "--json.gp3", "a.gp3"}, false, 0, OutputMode::csv},
+        {"typed options beside expanded names still count",
+         {{"-h.gp3", true}, {"-z113", false}, {"-h", false}}, {"-h.gp3"}, true, 113, OutputMode::text},
+        {"a board rule's value is no file", typed({"--board", "--track", "Monza", "a.gp3", "--release=1.13"}),
+         {"a.gp3"}, false, 0, OutputMode::text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Options options = scan_options(c.arguments);
+        EXPECT_EQ(options.error, "");
+        EXPECT_EQ(file_names(options, c.arguments), c.files);
+        EXPECT_EQ(options.usage, c.usage);
+        EXPECT_EQ(options.forced_version, c.forced_version);
+        EXPECT_EQ(options.mode, c.mode);
+    }
+}
+
+TEST(CliOptions, BatchAndBoardOptions) {
+    const auto scan = [](const std::vector<std::string>& arguments) {
+        const Options options = scan_options(arguments);
+        EXPECT_EQ(options.error, "") << ::testing::PrintToString(arguments);
+        return options;
+    };
+    EXPECT_FALSE(scan({"a.gp3"}).recursive);
+    EXPECT_TRUE(scan({"-r", "a"}).recursive);
+    EXPECT_TRUE(scan({"a", "--recursive"}).recursive);
+    EXPECT_FALSE(scan({"--csv", "a"}).strict);
+    EXPECT_TRUE(scan({"--csv", "--strict", "a"}).strict);
+    EXPECT_FALSE(scan({"a"}).board);
+    EXPECT_TRUE(scan({"--board", "a"}).board);
+    EXPECT_EQ(scan({"--board", "--markdown"}).mode, OutputMode::markdown);
+    EXPECT_EQ(scan({"--html", "--board"}).mode, OutputMode::html);
+    EXPECT_EQ(scan({"--board", "--html", "--csv"}).mode, OutputMode::csv);
+
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::int32_t> track;
+        std::optional<std::int32_t> release;
+        std::uint8_t allowed_aids;
+    } rules[] = {
+        {{"--board"}, std::nullopt, std::nullopt, 0xFF},
+        {{"--board", "--track", "Monza"}, 13, std::nullopt, 0xFF},
+        {{"--board", "--track=spa-francorchamps"}, 12, std::nullopt, 0xFF},
+        {{"--track", "N\xC3\xBCrburgring", "--board"}, 14, std::nullopt, 0xFF},
+        {{"--board", "--track", "Monza", "--track", "Suzuka"}, 15, std::nullopt, 0xFF},
+        {{"--board", "--release", "1.00"}, std::nullopt, 100, 0xFF},
+        {{"--board", "--release=1.13"}, std::nullopt, 113, 0xFF},
+        {{"--board", "--allow-aids", "F2,F6"}, std::nullopt, std::nullopt, 0x22},
+        {{"--board", "--allow-aids=f8,F1,F1"}, std::nullopt, std::nullopt, 0x81},
+        {{"--board", "--no-aids"}, std::nullopt, std::nullopt, 0x00},
+        {{"--board", "--no-aids", "--allow-aids", "F3"}, std::nullopt, std::nullopt, 0x04},
+        {{"--board", "--allow-aids", "F3", "--no-aids"}, std::nullopt, std::nullopt, 0x00},
+    };
+    for (const auto& c : rules) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const Options options = scan(c.arguments);
+        EXPECT_EQ(options.rules.track_index, c.track);
+        EXPECT_EQ(options.rules.release, c.release);
+        EXPECT_EQ(options.rules.allowed_aids, c.allowed_aids);
+    }
+}
+
+// A fault of the command line is one message; the scan names no file then,
+// and a fault counts before -h.
+TEST(CliOptions, FaultsOfTheCommandLine) {
+    const std::string tracks =
+        "Melbourne, Interlagos, Buenos Aires, Imola, Barcelona, Monte Carlo, Montreal, Magny-Cours, Silverstone, "
+        "A1-Ring, Hockenheim, Hungaroring, Spa-Francorchamps, Monza, N\xC3\xBCrburgring, Suzuka";
+    const struct {
+        std::vector<Argument> arguments;
+        std::string error;
+    } cases[] = {
+        {typed({"--jsn", "a.gp3"}), "unknown option '--jsn'"},
+        {typed({"a.gp3", "--JSON"}), "unknown option '--JSON'"},
+        {typed({"--json=1"}), "unknown option '--json=1'"},
+        {typed({"--utf-8", "--jsonl"}), "unknown option '--utf-8'"},
+        {typed({"-h", "--jsn"}), "unknown option '--jsn'"},
+        {typed({"--board", "--track"}), "option '--track' needs a value"},
+        {{{"--board", false}, {"--track", false}, {"Monza.gp3", true}}, "option '--track' needs a value"},
+        {typed({"--board", "--track", "Monzza"}), "no track is named 'Monzza'; the tracks are " + tracks},
+        {typed({"--board", "--track=\xFC"}), "no track is named '\xC3\xBC'; the tracks are " + tracks},
+        {typed({"--board", "--release", "1.1"}), "--release takes 1.00 or 1.13, not '1.1'"},
+        {typed({"--board", "--release", "113"}), "--release takes 1.00 or 1.13, not '113'"},
+        {typed({"--board", "--allow-aids", "F9"}),
+         "--allow-aids takes aids F1 to F8 separated by commas (F2,F6), not 'F9'"},
+        {typed({"--board", "--allow-aids", "F1,"}),
+         "--allow-aids takes aids F1 to F8 separated by commas (F2,F6), not 'F1,'"},
+        {typed({"--board", "--allow-aids="}), "--allow-aids takes aids F1 to F8 separated by commas (F2,F6), not ''"},
+        {typed({"--board", "--allow-aids", "F1 F2"}),
+         "--allow-aids takes aids F1 to F8 separated by commas (F2,F6), not 'F1 F2'"},
+        {typed({"--track", "Monza", "a.gp3"}), "option '--track' works with --board only"},
+        {typed({"--csv", "--no-aids", "--release", "1.00"}), "option '--no-aids' works with --board only"},
+        {typed({"--allow-aids=F1"}), "option '--allow-aids' works with --board only"},
+        {typed({"--markdown", "a.gp3"}), "option '--markdown' works with --board only"},
+        {typed({"--html"}), "option '--html' works with --board only"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        for (const Argument& a : c.arguments) texts.push_back(a.text);
+        SCOPED_TRACE(::testing::PrintToString(texts));
+        const Options options = scan_options(c.arguments);
+        EXPECT_EQ(options.error, "pitwise: " + c.error);
+        EXPECT_TRUE(options.files.empty());
+    }
+}
+
+// ---- The files that the names stand for (-r) ----------------------------------
+
+// A made-up file system: folder -> its listing; every other name is no folder.
+FolderWalk fake_walk(const std::map<std::string, FolderListing>& folders, char separator = '/') {
+    return {[folders](const std::string& path) {
+                const auto found = folders.find(path);
+                return found == folders.end() ? FolderListing{} : found->second;
+            },
+            separator};
+}
+
+FolderListing folder_of(std::vector<FolderEntry> entries) { return {true, 0, std::move(entries)}; }
+FolderListing unreadable_folder() { return {true, EACCES, {}}; }
+
+// "name" for a file to read, "name !13" for a folder that could not be read.
+std::vector<std::string> visited(const std::string& name, bool recursive, const FolderWalk& walk,
+                                 std::size_t stop_after = 100) {
+    std::vector<std::string> names;
+    visit_files(name, recursive, walk, [&](const std::string& file, int error) {
+        names.push_back(error == 0 ? file : file + " !" + std::to_string(error));
+        return names.size() < stop_after;
+    });
+    return names;
+}
+
+TEST(CliInputs, AFolderStandsForItsGp3FilesDepthFirstInByteOrder) {
+    using T = EntryType;
+    const FolderWalk walk = fake_walk({
+        {"laps", folder_of({{"notes.txt", T::file}, {"sub", T::folder}, {"a.gp3", T::file}, {"B.GP3", T::file},
+                            {"link-to-folder.gp3", T::other}, {"z.gp3", T::folder}, {"a.gp3.bak", T::file},
+                            {"a.gp3d", T::folder}, {"_x.Gp3", T::file}})},
+        {"laps/sub", folder_of({{"deep", T::folder}, {"c.gp3", T::file}, {"empty", T::folder}})},
+        {"laps/sub/deep", unreadable_folder()},
+        {"laps/sub/empty", folder_of({})},
+        {"laps/z.gp3", folder_of({{"y.gp3", T::file}})},
+        {"laps/a.gp3d", folder_of({{"in.gp3", T::file}})},
+        {"locked", unreadable_folder()},
+    });
+    const std::vector<std::string> laps = {"laps/B.GP3", "laps/_x.Gp3", "laps/a.gp3", "laps/a.gp3d/in.gp3",
+                                           "laps/sub/c.gp3", "laps/sub/deep !" + std::to_string(EACCES),
+                                           "laps/z.gp3/y.gp3"};
+    EXPECT_EQ(visited("laps", true, walk), laps);
+    EXPECT_EQ(visited("laps", false, walk), (std::vector<std::string>{"laps"}));
+    EXPECT_EQ(visited("locked", true, walk), (std::vector<std::string>{"locked !" + std::to_string(EACCES)}));
+    EXPECT_EQ(visited("a.txt", true, walk), (std::vector<std::string>{"a.txt"}));  // a file named stands for itself
+    EXPECT_EQ(visited("laps", true, walk, 2), (std::vector<std::string>{"laps/B.GP3", "laps/_x.Gp3"}));
+}
+
+TEST(CliInputs, NamesJoinedWithTheSystemsSeparator) {
+    const FolderListing one = folder_of({{"x.gp3", EntryType::file}});
+    EXPECT_EQ(visited("laps/", true, fake_walk({{"laps/", one}})), (std::vector<std::string>{"laps/x.gp3"}));
+    EXPECT_EQ(visited("laps", true, fake_walk({{"laps", one}}, '\\')), (std::vector<std::string>{"laps\\x.gp3"}));
+    EXPECT_EQ(visited("laps\\", true, fake_walk({{"laps\\", one}}, '\\')), (std::vector<std::string>{"laps\\x.gp3"}));
+    EXPECT_EQ(visited("C:", true, fake_walk({{"C:", one}}, '\\')), (std::vector<std::string>{"C:x.gp3"}));
+    EXPECT_EQ(visited("a/", true, fake_walk({{"a/", one}}, '\\')), (std::vector<std::string>{"a/x.gp3"}));
+    EXPECT_EQ(visited("C:", true, fake_walk({{"C:", one}})), (std::vector<std::string>{"C:/x.gp3"}));
+}
+
+TEST(CliInputs, Gp3SuffixInAnyCase) {
+    for (const char* name : {"a.gp3", "A.GP3", "b.Gp3", ".gp3", "dir/x.gP3"}) EXPECT_TRUE(has_gp3_suffix(name)) << name;
+    for (const char* name : {"gp3", "a.gp3x", "a.gp", "a_gp3", "a.gp3 ", ""}) EXPECT_FALSE(has_gp3_suffix(name)) << name;
+}
+
+// A folder that cannot be read has its record in every mode, with the system's reason.
+TEST(CliInputs, AFolderThatCannotBeReadHasItsRecord) {
+    const std::string reason = std::strerror(EACCES);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;  // the whole output, or for --json a piece of its one record
+    } cases[] = {
+        {{"-r", "locked"},
+         "Pitwise 1.01 - reader of GP3 hotlaps and saved games\n\n*** locked:\n*** could not open file 'locked': " +
+             reason + "\n"},
+        {{"--json", "-r", "locked"},
+         "\"status\":\"error\",\"warnings\":[],\"message\":\"could not open file 'locked': " + reason + "\""},
+        {{"--board", "--json", "-r", "locked"},
+         "{\"file\":\"locked\",\"track\":null,\"position\":null,\"driver\":null,\"lap_time\":null,\"lap_ms\":null,"
+         "\"gap_ms\":null,\"split1_ms\":null,\"split2_ms\":null,\"aids\":null,\"release\":null,"
+         "\"lap_from_fastest_lap\":null,\"reason_code\":\"cannot_be_read\",\"reason\":\"cannot be read: could not "
+         "open file 'locked': " + reason + "\"}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        StringSink out;
+        std::vector<std::string> opened;
+        DriverContext context{out, false,
+                              [&opened](const std::string& name) {
+                                  opened.push_back(name);
+                                  return static_cast<std::FILE*>(nullptr);
+                              },
+                              [](const std::string&) {}, fake_walk({{"locked", unreadable_folder()}})};
+        const int status = run_pitwise(c.arguments, context);
+        if (c.arguments[0] == "--json") {
+            EXPECT_EQ(out.text().rfind("{\"file\":\"locked\",", 0), 0u) << out.text();
+            EXPECT_NE(out.text().find(c.output), std::string::npos) << out.text();
+        } else {
+            EXPECT_EQ(out.text(), c.output);
+        }
+        EXPECT_TRUE(opened.empty());
+        EXPECT_EQ(status, c.arguments[0] == "--json" ? 2 : 0);
     }
 }
 

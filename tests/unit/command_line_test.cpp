@@ -156,6 +156,18 @@ struct ExpandCase {
     std::vector<std::wstring> arguments;
 };
 
+std::vector<std::wstring> texts(const std::vector<ExpandedArgument>& arguments) {
+    std::vector<std::wstring> result;
+    for (const ExpandedArgument& a : arguments) result.push_back(a.text);
+    return result;
+}
+
+std::vector<bool> from_patterns(const std::vector<ExpandedArgument>& arguments) {
+    std::vector<bool> result;
+    for (const ExpandedArgument& a : arguments) result.push_back(a.from_pattern);
+    return result;
+}
+
 TEST(ExpandArguments, ReplacesPatternsByTheSortedMatches) {
     const std::vector<ExpandCase> cases = {
         {L"*.gp3", {L"a.gp3", L"B.gp3", L"c.GP3"}},
@@ -171,9 +183,28 @@ TEST(ExpandArguments, ReplacesPatternsByTheSortedMatches) {
         {L"\"My Laps\" plain", {L"My Laps", L"plain"}},
     };
     for (const ExpandCase& c : cases) {
-        EXPECT_EQ(expand_arguments(split_command_line(L"pitwise.exe " + c.line), list_fake_directory), c.arguments)
+        EXPECT_EQ(texts(expand_arguments(split_command_line(L"pitwise.exe " + c.line), list_fake_directory)),
+                  c.arguments)
             << std::string(c.line.begin(), c.line.end());
     }
+}
+
+// A name a pattern gave is a file name, also one that begins with "-": the
+// option scan must never see it as an option. What was typed, a pattern that
+// matched nothing included, stays an argument as typed.
+TEST(ExpandArguments, MarksTheNamesThatPatternsGave) {
+    const std::map<std::wstring, std::vector<std::wstring>> folder = {
+        {L"", {L".", L"..", L"-h.gp3", L"-z100.gp3", L"a.gp3", L"--json.gp3"}}};
+    const DirectoryLister list = [&folder](const std::wstring& directory) {
+        const auto found = folder.find(directory);
+        return found == folder.end() ? std::vector<std::wstring>{} : found->second;
+    };
+    const std::vector<ExpandedArgument> expanded =
+        expand_arguments(split_command_line(L"p --csv *.gp3 -z1* -x*.txt \"-?\" -?"), list);
+    EXPECT_EQ(texts(expanded), (std::vector<std::wstring>{L"--csv", L"--json.gp3", L"-h.gp3", L"-z100.gp3", L"a.gp3",
+                                                          L"-z100.gp3", L"-x*.txt", L"-?", L"-?"}));
+    EXPECT_EQ(from_patterns(expanded),
+              (std::vector<bool>{false, true, true, true, true, true, false, false, false}));
 }
 
 TEST(ExpandArguments, ListsOnlyForUnquotedPatterns) {

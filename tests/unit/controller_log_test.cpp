@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "image/controller_log.hpp"
-#include "image/version.hpp"
+#include "image/release_detection.hpp"
 #include "support/gp3_builder.hpp"
 
 namespace pitwise {
@@ -15,7 +15,7 @@ using testing::Bytes;
 using testing::ImageBuilder;
 using testing::Release;
 
-ImageLayout loaded(const Bytes& image, bool hotlap, GameVersion version) {
+ImageLayout loaded(const Bytes& image, bool hotlap, GameRelease version) {
     return make_layout(ByteView(image.data(), image.size()), hotlap, version, version != 113 && version != 100);
 }
 
@@ -29,7 +29,7 @@ struct LocateCase {
     const char* name;
     ImageBuilder image;
     bool hotlap;
-    GameVersion version;
+    GameRelease version;
     std::uint32_t first_sample;
     std::uint32_t count;
 };
@@ -68,7 +68,7 @@ TEST(ControllerLog, LocatesTheLogByFileKindAndRelease) {
 
 TEST(ControllerLog, HeaderWordsPastTheImageAreNotRead) {
     struct Case {
-        GameVersion version;
+        GameRelease version;
         std::size_t length;
         bool inside;
     };
@@ -84,7 +84,7 @@ TEST(ControllerLog, HeaderWordsPastTheImageAreNotRead) {
 
 // The bounds rule: the log fits when its header words and every sample lie
 // inside the image.
-void expect_bounds(const Bytes& image, bool hotlap, GameVersion version, bool passes) {
+void expect_bounds(const Bytes& image, bool hotlap, GameRelease version, bool passes) {
     const ImageLayout layout = loaded(image, hotlap, version);
     EXPECT_EQ(controller_log_fits(layout, locate_controller_log(layout)), passes);
 }
@@ -94,7 +94,7 @@ TEST(ControllerLog, SamplesMustEndInsideTheImage) {
         const char* name;
         Bytes image;
         bool hotlap;
-        GameVersion version;
+        GameRelease version;
         bool passes;
     };
     const std::size_t h100 = testing::kHotlap100LogSamples, h113 = testing::kHotlap113LogSamples;

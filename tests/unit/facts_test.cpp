@@ -21,7 +21,14 @@ FileFacts facts_of_image(const ImageBuilder& image, std::uint8_t kind = testing:
                          std::int32_t forced = 0) {
     const Bytes file = testing::make_file(kind, image.bytes());
     RunContext context;
-    return read_facts(ByteView(file.data(), file.size()), "f.gp3", ReadOptions{forced}, context);
+    return read_facts(ByteView(file.data(), file.size()), ReadOptions{forced}, context);
+}
+
+// The report of a reported file (an empty one, failing the test, otherwise).
+const ReportFacts& report_of(const FileFacts& facts) {
+    static const ReportFacts none;
+    EXPECT_NE(facts.report(), nullptr);
+    return facts.report() != nullptr ? *facts.report() : none;
 }
 
 TEST(FactsRules, MaxLockRoundsHalvesUp) {
@@ -73,21 +80,23 @@ TEST(FactsRules, AidBitsOfTheWordsAndTheLog) {
         image.resize(image.first_sample() + 7 * samples);
         for (std::size_t k = 0; k < samples; ++k) image.sample_aid_bits(k, static_cast<std::uint8_t>(0xFF & ~a.log_bit));
         const FileFacts facts = facts_of_image(image, testing::kKindHotlap, 113);
-        ASSERT_EQ(facts.status, FileStatus::reported);
-        ASSERT_TRUE(facts.controller.has_value());
+        const ReportFacts& report = report_of(facts);
+        ASSERT_TRUE(report.controller.has_value());
         for (int i = 0; i < 8; ++i) {
-            const AidFacts& aid = facts.controller->aids[static_cast<std::size_t>(i)];
+            const AidFacts& aid = report.controller->aids[static_cast<std::size_t>(i)];
             EXPECT_EQ(aid.name, kAidNames[static_cast<std::size_t>(i)]);
             EXPECT_EQ(aid.enabled, i == a.aid) << i;
             EXPECT_EQ(aid.available, i != a.aid) << i;
             EXPECT_EQ(aid.logged, i == a.aid && a.log_bit != 0) << i;
+            EXPECT_EQ(aid.in_use(), i == a.aid) << i;  // on, whether or not the log marks it
         }
     }
     ImageBuilder image = testing::realistic_hotlap(Release::v113);
     image.aids_enabled(1, 0).car(1, 6).assist_flags(0x20);
     const FileFacts facts = facts_of_image(image);
-    ASSERT_TRUE(facts.controller.has_value());
-    EXPECT_TRUE(facts.controller->aids[7].enabled);
+    const ReportFacts& report = report_of(facts);
+    ASSERT_TRUE(report.controller.has_value());
+    EXPECT_TRUE(report.controller->aids[7].enabled);
 }
 
 TEST(FactsRules, PowerWeightAndFuelConversions) {
@@ -105,10 +114,11 @@ TEST(FactsRules, PowerWeightAndFuelConversions) {
         ImageBuilder image = testing::realistic_hotlap(Release::v100);
         image.car(1, 6).power_raw(c.power_raw).weight_lb(c.weight_lb).fuel_x64(c.fuel_x64);
         const FileFacts facts = facts_of_image(image);
-        ASSERT_TRUE(facts.car.has_value());
-        EXPECT_EQ(facts.car->power_bhp, c.bhp);
-        EXPECT_DOUBLE_EQ(facts.car->weight_kg, c.kg);
-        EXPECT_DOUBLE_EQ(facts.car->fuel_laps, c.laps);
+        const ReportFacts& report = report_of(facts);
+        ASSERT_TRUE(report.car.has_value());
+        EXPECT_EQ(report.car->power_bhp, c.bhp);
+        EXPECT_DOUBLE_EQ(report.car->weight_kg, c.kg);
+        EXPECT_DOUBLE_EQ(report.car->fuel_laps, c.laps);
     }
 }
 
@@ -135,40 +145,117 @@ TEST(FactsRecord, EarlyEndsKeepWhatCameBefore) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const FileFacts facts = facts_of_image(c.image, c.kind);
-        EXPECT_EQ(facts.status, FileStatus::reported);
-        EXPECT_EQ(facts.end, c.end);
-        EXPECT_EQ(facts.session.release, 113);
-        EXPECT_FALSE(facts.session.release_forced);
-        EXPECT_EQ(facts.car.has_value(), c.car);
-        EXPECT_FALSE(facts.controller.has_value());
-        EXPECT_FALSE(facts.setup.has_value());
+        const ReportFacts& report = report_of(facts);
+        EXPECT_EQ(report.end, c.end);
+        EXPECT_EQ(facts.stopped(), c.end == ReportEnd::controller_log_past_image);
+        EXPECT_EQ(report.session.release, 113);
+        EXPECT_FALSE(report.session.release_forced);
+        EXPECT_EQ(report.car.has_value(), c.car);
+        EXPECT_FALSE(report.controller.has_value());
+        EXPECT_FALSE(report.setup.has_value());
     }
 }
 
 // A refused or ignored file's record carries its verdict and nothing else.
-TEST(FactsRecord, RefusedFileCarriesItsTextAlone) {
+TEST(FactsRecord, RefusedFileCarriesItsKindAlone) {
     const Bytes bad = testing::make_file_from_body(testing::kKindHotlap, {1, 2, 3}, testing::Trailer::correct, 0);
     RunContext context;
-    const FileFacts facts = read_facts(ByteView(bad.data(), bad.size()), "f.gp3", ReadOptions{}, context);
-    EXPECT_EQ(facts.status, FileStatus::refused);
-    EXPECT_EQ(facts.refusal, "not a gp3 data file");
+    const FileFacts facts = read_facts(ByteView(bad.data(), bad.size()), ReadOptions{}, context);
+    ASSERT_NE(facts.refusal(), nullptr);
+    EXPECT_EQ(facts.refusal()->kind, RefusalKind::not_gp3_data);
     EXPECT_FALSE(facts.checksum_mismatch);
-    EXPECT_FALSE(facts.car.has_value());
-    EXPECT_EQ(facts.session.track_name, "");
-    const FileFacts empty = read_facts(ByteView(), "f.gp3", ReadOptions{}, context);
-    EXPECT_EQ(empty.status, FileStatus::ignored);
-    EXPECT_EQ(empty.refusal, "");
+    EXPECT_FALSE(facts.image_digest.has_value());
+    EXPECT_EQ(facts.report(), nullptr);
+    const FileFacts empty = read_facts(ByteView(), ReadOptions{}, context);
+    EXPECT_TRUE(empty.ignored());
+    EXPECT_EQ(empty.refusal(), nullptr);
+
+    const ImageBuilder short_image(Release::v113, 100);
+    const FileFacts truncated = facts_of_image(short_image);
+    ASSERT_NE(truncated.refusal(), nullptr);
+    EXPECT_EQ(truncated.refusal()->kind, RefusalKind::truncated);
+    EXPECT_EQ(truncated.refusal()->length, 100u);
+    EXPECT_GT(truncated.refusal()->needed, 100u);
+    EXPECT_TRUE(truncated.image_digest.has_value());  // its image was read
+}
+
+// Hotlap and saved-game times are alternatives; the rules of what a report
+// shows (splits, qualifying time, the first four stops) are applied once.
+TEST(FactsRecord, TimesAndTheRulesOfWhatIsShown) {
+    ImageBuilder hotlap = testing::realistic_hotlap(Release::v113);
+    hotlap.car(0, 6).lap_times_a(0, 40000, 90000);  // split 1 of 0: no splits
+    const FileFacts lap_file = facts_of_image(hotlap);
+    const ReportFacts& lap = report_of(lap_file);
+    ASSERT_TRUE(lap.car.has_value());
+    const auto* hotlap_times = std::get_if<HotlapTimes>(&lap.car->times);
+    ASSERT_NE(hotlap_times, nullptr);
+    ASSERT_TRUE(hotlap_times->lap.has_value());
+    EXPECT_EQ(hotlap_times->lap->lap, 90000u);
+    EXPECT_FALSE(hotlap_times->lap->splits.has_value());
+    EXPECT_FALSE(hotlap_times->from_fastest_lap);
+
+    hotlap.car(0, 6).lap_times_a(0, 0, 0xFFFFFFFFu).fastest_lap_times(30000, 60000, 91000);
+    const FileFacts fastest_file = facts_of_image(hotlap);
+    const ReportFacts& fastest = report_of(fastest_file);
+    const auto& from_fastest = std::get<HotlapTimes>(fastest.car->times);
+    EXPECT_TRUE(from_fastest.from_fastest_lap);
+    ASSERT_TRUE(from_fastest.lap && from_fastest.lap->splits);
+    EXPECT_EQ(from_fastest.lap->splits->split1, 30000u);
+    EXPECT_EQ(from_fastest.lap->splits->split2, 60000u);
+
+    const FileFacts race_file = facts_of_image(testing::realistic_saved_game(Release::v113), testing::kKindChampionship);
+    const ReportFacts& race = report_of(race_file);
+    ASSERT_TRUE(race.car.has_value());
+    const auto* saved = std::get_if<SavedGameTimes>(&race.car->times);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_TRUE(race.session.race.has_value());
+    ASSERT_TRUE(saved->race.has_value());
+    EXPECT_EQ(saved->race->laps_done, race.session.race->laps_done);
+    ASSERT_TRUE(race.setup.has_value());
+    ASSERT_TRUE(race.setup->pit_strategy.has_value());
+    EXPECT_LE(race.setup->pit_strategy->shown_stops(), PitStrategy::kStopRoom);
+}
+
+TEST(FactsRecord, PitStopsPastTheRoomShowTheFourStored) {
+    const struct {
+        std::uint32_t count, shown;
+    } cases[] = {{0, 0}, {1, 1}, {4, 4}, {5, 4}, {255, 4}};
+    for (const auto& c : cases) {
+        PitStrategy pit;
+        pit.stop_count = c.count;
+        EXPECT_EQ(pit.shown_stops(), c.shown) << c.count;
+    }
+}
+
+// The digest is of the game image: a stored copy of a packed file's image
+// has the same digest, another image another one.
+TEST(FactsRecord, DigestOfTheImageNotOfTheFile) {
+    const ImageBuilder image = testing::realistic_hotlap(Release::v113);
+    RunContext context;
+    const Bytes packed = testing::make_file(testing::kKindHotlap, image.bytes());
+    const Bytes stored = testing::make_file(testing::kKindHotlap, image.bytes(), false);
+    const FileFacts a = read_facts(ByteView(packed.data(), packed.size()), {}, context);
+    const FileFacts b = read_facts(ByteView(stored.data(), stored.size()), {}, context);
+    ASSERT_TRUE(a.image_digest && b.image_digest);
+    EXPECT_NE(packed, stored);
+    EXPECT_EQ(*a.image_digest, *b.image_digest);
+    ImageBuilder other = image;
+    other.car(0, 6).lap_times_a(1, 2, 3);
+    const FileFacts c = facts_of_image(other);
+    ASSERT_TRUE(c.image_digest.has_value());
+    EXPECT_NE(*a.image_digest, *c.image_digest);
 }
 
 TEST(FactsRecord, ForcedReleaseIsMarked) {
     const ImageBuilder image = testing::realistic_saved_game(Release::v113);
     const FileFacts detected = facts_of_image(image, testing::kKindChampionship);
     const FileFacts forced = facts_of_image(image, testing::kKindChampionship, 113);
-    EXPECT_FALSE(detected.session.release_forced);
-    EXPECT_TRUE(forced.session.release_forced);
-    EXPECT_EQ(forced.session.release, 113);
+    EXPECT_FALSE(report_of(detected).session.release_forced);
+    EXPECT_TRUE(report_of(forced).session.release_forced);
+    EXPECT_EQ(report_of(forced).session.release, 113);
     const ImageBuilder zero_divisor = ImageBuilder(testing::realistic_saved_game(Release::v113)).frame_rate_divisor(0);
-    EXPECT_TRUE(std::isinf(facts_of_image(zero_divisor, testing::kKindChampionship).session.frame_rate));
+    const FileFacts infinite = facts_of_image(zero_divisor, testing::kKindChampionship);
+    EXPECT_TRUE(std::isinf(report_of(infinite).session.frame_rate));
 }
 
 }  // namespace

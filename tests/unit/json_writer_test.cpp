@@ -1,119 +1,36 @@
-// The JSON Lines writer from facts records built here: the record of each
-// status, the escaping of names, times and their absence, numbers JSON cannot
-// hold, and the early ends. Every record written is also validated against
-// doc/pitwise.schema.json.
+// The JSON Lines writer from facts records built by hand
+// (support/record_fixtures.hpp): the record of each status, the escaping of
+// names, times and their absence, numbers JSON cannot hold, the early ends
+// and the image digest. Every record written is also validated against
+// doc/pitwise.schema.json, and the schema's keys are held to the
+// description of the facts (pitwise/fields.hpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 
+#include "base/number_text.hpp"
 #include "e2e/machine_output_support.hpp"
-#include "report/json_text.hpp"
-#include "report/json_writer.hpp"
+#include "pitwise/fields.hpp"
+#include "pitwise/writers.hpp"
+#include "support/record_fixtures.hpp"
 
 namespace pitwise {
 namespace {
 
+using testing::car_of;
 using testing::expect_schema_valid;
-
-// A complete saved game of a race, every section of the report filled.
-FileFacts race_facts() {
-    FileFacts f;
-    f.status = FileStatus::reported;
-    SessionFacts& s = f.session;
-    s.release = 100;
-    s.track_index = 14;
-    s.track_name = "N\xFCrburgring";
-    s.level = 4;
-    s.level_name = "Ace";
-    s.level_variant = 1;
-    s.level_variant_char = '/';
-    s.frame_rate_divisor = 10;
-    s.frame_rate = 25.6;
-    s.race_type = 3;
-    s.race_type_name = "Championship Season";
-    s.session_mode = 0x80;
-    s.session_name = "Race";
-    s.is_race = true;
-    s.race_distance_percent = 50;
-    s.race_laps_done = 12;
-    s.race_laps_total = 34;
-    s.weather_custom = true;
-    s.rain_probability = 30;
-    s.session_started = true;
-    CarFacts car;
-    car.car_id_byte = 0x83;
-    car.car_id = 3;
-    car.number = 3;
-    car.driver = "Cara Castell";
-    car.team = "Azure GP";
-    car.engine = "Brava V10";
-    car.power_raw = 15694;
-    car.power_bhp = 766;
-    car.weight_lb = 1322;
-    car.weight_kg = 1322 * 0.45359;
-    car.fuel_x64 = 1274;
-    car.fuel_laps = 1274 / 64.0;
-    f.car = car;
-    SavedGameTimes& t = f.saved_game_times;
-    t.race = true;
-    t.race_laps_done = 12;
-    t.race_time = 1125927;
-    t.race_position = 5;
-    t.laps_completed = 12;
-    t.qualifying_time = 84509;
-    t.grid_position = 20;
-    t.fastest = {27082, 58106, 88134};
-    t.fastest_lap_position = 5;
-    ControllerFacts c;
-    for (std::size_t i = 0; i < 8; ++i) {
-        c.aids[i] = {kAidNames[i], i % 2 == 0, true, i % 2 == 0 ? "on" : "off", i == 7};
-    }
-    for (std::size_t i = 0; i < 4; ++i) c.controls[i] = {kControlNames[i], false, true, static_cast<std::uint32_t>(10 * (i + 1))};
-    c.sh_percentage = 35;
-    c.max_lock_raw = 100;
-    c.max_lock = 35;
-    c.rwcs_percent = 15;
-    f.controller = c;
-    SetupFacts setup;
-    setup.stored = true;
-    setup.car_id = 3;
-    setup.track = 14;
-    setup.leading_pair = {13, 10};
-    setup.row_of_six = {20, 18, 14, 11, 9, 6};
-    setup.rear_front_balance = 28;
-    setup.rear_percent = 53.5;
-    setup.front_percent = 46.5;
-    setup.lmh_setting = 1;
-    setup.lmh_name = "Medium";
-    setup.arb_front_index = 5;
-    setup.arb_front = 3000;
-    setup.arb_rear_index = 3;
-    setup.arb_rear = 150;
-    setup.tyre_type = 0;
-    setup.tyre_name = "Soft Drys";
-    setup.current_tyre = 1;
-    setup.current_tyre_name = "Hard Drys";
-    setup.wheel_table[0] = {5, 5, 7, 7};
-    setup.wheel_table[5] = {45, 45, 52, 52};
-    setup.wheel_table[6] = {117, 117, 120, 120};
-    setup.pit_strategy = PitStrategy{true, 6, {50, 30, 20, 10}, 1};
-    f.setup = setup;
-    return f;
-}
-
-FileFacts hotlap_facts() {
-    FileFacts f = race_facts();
-    f.session.is_hotlap = true;
-    f.session.is_race = false;
-    f.session.session_mode = 0;
-    f.session.session_name = "Unlimited practise";
-    f.saved_game_times = {};
-    f.hotlap_times = {true, false, {31204, 70118, 105337}};
-    f.setup->pit_strategy.reset();
-    return f;
-}
+using testing::hotlap_facts;
+using testing::race_facts;
+using testing::race_result_of;
+using testing::refused_facts;
+using testing::report_of;
+using testing::saved_game_times_of;
 
 std::string json_of(const FileFacts& facts, std::string_view name = "f.gp3") {
     StringSink sink;
@@ -125,45 +42,45 @@ std::string json_of(const FileFacts& facts, std::string_view name = "f.gp3") {
 #define EXPECT_HAS(record, fragment) EXPECT_NE((record).find(fragment), std::string::npos) << (record)
 
 TEST(JsonWriter, RecordOfEachStatus) {
-    FileFacts refused;
-    refused.status = FileStatus::refused;
-    refused.refusal = "not a gp3 data file";
-    FileFacts warned = refused;
-    warned.refusal = "truncated hotlap or saved game: 0 bytes of game data, at least 82361 needed";
+    const FileFacts refused = refused_facts(RefusalKind::not_gp3_data);
+    FileFacts warned = refused_facts(RefusalKind::truncated);
+    std::get<Refusal>(warned.outcome).needed = 82361;
     warned.checksum_mismatch = true;
-    const FileFacts ignored;  // the record's default status
+    warned.image_digest = hotlap_facts().image_digest;  // a truncated image was read
+    const FileFacts ignored;  // the record's default outcome
     FileFacts stopped = hotlap_facts();
-    stopped.end = ReportEnd::controller_log_past_image;
-    stopped.controller.reset();
-    stopped.setup.reset();
+    report_of(stopped).end = ReportEnd::controller_log_past_image;
+    report_of(stopped).controller.reset();
+    report_of(stopped).setup.reset();
 
-    EXPECT_EQ(record_status(refused), "error");
-    EXPECT_EQ(record_status(ignored), "ignored");
-    EXPECT_EQ(record_status(stopped), "stopped");
-    EXPECT_EQ(record_status(race_facts()), "reported");
-
-    EXPECT_EQ(json_of(refused), R"({"file":"f.gp3","status":"error","warnings":[],"message":"not a gp3 data file"})"
+    EXPECT_EQ(json_of(refused), R"({"file":"f.gp3","status":"error","warnings":[],"message":"not a gp3 data file",)"
+                                R"("image_digest":null})"
                                 "\n");
-    EXPECT_EQ(json_of(warned), R"({"file":"f.gp3","status":"error","warnings":["checksum error"],"message":")" +
-                                   warned.refusal + "\"}\n");
+    EXPECT_EQ(json_of(warned), R"({"file":"f.gp3","status":"error","warnings":["checksum error"],"message":)"
+                               R"("truncated hotlap or saved game: 0 bytes of game data, at least 82361 needed",)"
+                               R"("image_digest":"00ff00ff00ff00ff00ff00ff00ff00ff"})"
+                               "\n");
     const std::string ignored_json = json_of(ignored);
-    EXPECT_EQ(ignored_json.rfind(R"({"file":"f.gp3","status":"ignored","warnings":[],"message":"nothing to report: )", 0),
-              0u)
-        << ignored_json;
+    const std::string ignored_start =
+        R"({"file":"f.gp3","status":"ignored","warnings":[],"message":"nothing to report: )";
+    EXPECT_EQ(ignored_json.rfind(ignored_start, 0), 0u) << ignored_json;
     EXPECT_EQ(ignored_json.find("\"release\""), std::string::npos) << ignored_json;
+    EXPECT_HAS(ignored_json, "\",\"image_digest\":null}\n");
 
     const std::string stopped_json = json_of(stopped);
     EXPECT_HAS(stopped_json, R"("status":"stopped","warnings":[],"message":"the controller log runs past)");
     EXPECT_HAS(stopped_json, R"("report_end":{"after":"car_summary","reason":"controller_log_past_image",)"
                              R"("text":"Internal error! Error code 1"})");
-    EXPECT_HAS(stopped_json, R"("driver":"Cara Castell")");
-    EXPECT_HAS(stopped_json, R"(,"controller":null,"setup":null})");
+    EXPECT_HAS(stopped_json, R"("driver":"Gia Greystone")");
+    EXPECT_HAS(stopped_json, R"(,"controller":null,"setup":null,"image_digest":"00ff)");
 
     const std::string race_json = json_of(race_facts());
-    EXPECT_HAS(race_json, R"({"file":"f.gp3","status":"reported","warnings":[],"report_end":null,)");
+    EXPECT_EQ(race_json.rfind(R"({"file":"f.gp3","status":"reported","warnings":[],"report_end":null,)", 0), 0u)
+        << race_json;
     EXPECT_EQ(race_json.find("\"message\""), std::string::npos) << race_json;
-    EXPECT_EQ(race_json.back(), '\n');
     EXPECT_EQ(race_json.find('\n'), race_json.size() - 1) << "one line";
+    const std::string race_end = R"("pitstops_done":1}},"image_digest":"0123456789abcdeffedcba9876543210"})" "\n";
+    EXPECT_EQ(race_json.substr(race_json.size() - std::min(race_json.size(), race_end.size())), race_end);
 
     expect_schema_valid(json_of(refused) + json_of(warned) + ignored_json + stopped_json + race_json +
                         json_of(hotlap_facts()));
@@ -175,26 +92,35 @@ TEST(JsonWriter, EveryValueOfACompleteRace) {
     EXPECT_HAS(json, "\"track\":{\"index\":14,\"name\":\"N\xC3\xBCrburgring\"}");
     EXPECT_HAS(json, R"("level":{"index":4,"name":"Ace","variant":1,"variant_mark":"/"})");
     EXPECT_HAS(json, R"("frame_rate":{"divisor":10,"fps":25.6,"text":"25.6"})");
+    EXPECT_HAS(json, R"("race_type":{"index":3,"name":"Championship Season"})");
     EXPECT_HAS(json, R"("session":{"mode":128,"name":"Race","started":true,)"
                      R"("race":{"distance_percent":50,"laps_total":34,"laps_done":12},"timed":null})");
-    EXPECT_HAS(json, R"("weather":{"custom":true,"rain_probability_percent":30})");
+    EXPECT_HAS(json, R"("weather":{"custom":true,"rain_percent":30})");
+    EXPECT_HAS(json, R"("car":{"found_by_search":false,"id":3,"id_byte":131,"number":3,"driver":"Cara Castell",)"
+                     R"("team":"Azure GP","engine":"Brava V10","power_raw":15694,"power_bhp":766,)");
     EXPECT_HAS(json, R"("weight_lb":1322,"weight_kg":599.64598,"fuel_x64":1274,"fuel_laps":19.90625)");
-    EXPECT_HAS(json, R"("race":{"laps_done":12,"time":{"ms":1125927,"text":"0h18m45.927s"},"position":5,)"
-                     R"("laps_completed":12})");
+    EXPECT_HAS(json, R"("times":{"lap":null,"race":{"laps_done":12,"time":{"ms":1125927,"text":"0h18m45.927s"},)"
+                     R"("position":5,"laps_completed":12})");
     EXPECT_HAS(json, R"("qualifying":{"time":{"ms":84509,"text":"1:24.509"},"grid_position":20})");
     EXPECT_HAS(json, R"("fastest_lap":{"time":{"ms":88134,"text":"1:28.134"},"split1":{"ms":27082,)"
-                     R"("text":"0:27.082"},"split2":{"ms":58106,"text":"0:58.106"},"position":5})");
+                     R"("text":"0:27.082"},"split2":{"ms":58106,"text":"0:58.106"},"position":5}})");
+    EXPECT_HAS(json, R"("controller":{"aids":[{"key":"F1","name":"Auto Brake","state":"on","enabled":true,)"
+                     R"("available":true,"marker":false},)");
     EXPECT_HAS(json, R"({"key":"F8","name":"Steering Help","state":"off","enabled":false,"available":true,)"
-                     R"("log_marker":true})");
-    EXPECT_HAS(json, R"({"name":"Steering","device":"digital","mode":"analog","lsz_percent":40})");
+                     R"("marker":true}],)");
+    EXPECT_HAS(json, R"("controls":[{"name":"Clutch","device":"digital","mode":"analog","lsz_percent":10},)");
+    EXPECT_HAS(json, R"({"name":"Steering","device":"digital","mode":"analog","lsz_percent":40}])");
     EXPECT_HAS(json, R"("sh_percent":35,"max_lock_raw":100,"max_lock":35,"rwcs_percent":15})");
-    EXPECT_HAS(json, R"("rear_percent":53.5,"front_percent":46.5,"balance_text":"R53.500:46.500F")");
+    EXPECT_HAS(json, R"("setup":{"car_id":3,"track":14,"leading_pair":[13,10],"rear_front_balance":28,)");
+    EXPECT_HAS(json, R"("rear_percent":53.5,"front_percent":46.5,"balance_text":"R53.500:46.500F",)"
+                     R"("row_of_six":[20,18,14,11,9,6],"lmh":{"setting":1,"name":"Medium"},)");
     EXPECT_HAS(json, R"("arb_front":{"index":5,"value":3000,"text":"03000"},)"
                      R"("arb_rear":{"index":3,"value":150,"text":"0150"})");
-    EXPECT_HAS(json, R"("current_tyre":{"code":1,"name":"Hard Drys"})");
+    EXPECT_HAS(json, R"("tyre":{"code":0,"name":"Soft Drys"},"current_tyre":{"code":1,"name":"Hard Drys"})");
+    EXPECT_HAS(json, R"("wheels":[{"wheel":0,"values":[5,0,0,0,0,45,117],"text":"05/0/0/00/00/0450/58.5"},)");
     EXPECT_HAS(json, R"({"wheel":2,"values":[7,0,0,0,0,52,120],"text":"07/0/0/00/00/0520/60.0"})");
     // Six stops stored, the four the strategy holds listed.
-    EXPECT_HAS(json, R"("pit_strategy":{"automatic":true,"stop_count":6,"stop_percents":[50,30,20,10],)"
+    EXPECT_HAS(json, R"("pit_strategy":{"automatic":true,"pit_stops":6,"pit_stop_percents":[50,30,20,10],)"
                      R"("pitstops_done":1}})");
 }
 
@@ -213,13 +139,14 @@ TEST(JsonWriter, EscapesNamesAndConvertsLatin1) {
         {"NUL", std::string("a\0b", 3), R"("a\u0000b")"},
         {"0xFC", "M\xFCller", "\"M\xC3\xBCller\""},
         {"0xFF and 0xA0", "\xFF\xA0", "\"\xC3\xBF\xC2\xA0\""},
+        {"a formula, kept as it is", "=cmd|' /C calc'!A0", R"("=cmd|' /C calc'!A0")"},
     };
     std::string all;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FileFacts f = race_facts();
-        f.car->driver = c.stored;
-        f.car->team = c.stored;
+        car_of(f).driver = c.stored;
+        car_of(f).team = c.stored;
         const std::string json = json_of(f);
         EXPECT_HAS(json, "\"driver\":" + c.json + ",\"team\":" + c.json + ",");
         EXPECT_EQ(json.find('\n'), json.size() - 1) << "one line";
@@ -229,8 +156,7 @@ TEST(JsonWriter, EscapesNamesAndConvertsLatin1) {
 }
 
 TEST(JsonWriter, FileNameAsUtf8OrLatin1) {
-    FileFacts refused;
-    refused.status = FileStatus::refused;
+    const FileFacts refused = refused_facts(RefusalKind::cannot_open, "No such file or directory");
     const struct {
         std::string name;
         std::string json;
@@ -238,14 +164,15 @@ TEST(JsonWriter, FileNameAsUtf8OrLatin1) {
         {"laps/M\xC3\xBCller.gp3", "\"laps/M\xC3\xBCller.gp3\""},  // UTF-8 stays as it is
         {"laps/M\xFCller.gp3", "\"laps/M\xC3\xBCller.gp3\""},      // not UTF-8: read as ISO 8859-1
         {"a \"b\", c\\d\ne.gp3", R"("a \"b\", c\\d\ne.gp3")"},
+        {"=1+1.gp3", R"("=1+1.gp3")"},  // no formula defence in JSON
     };
     std::string all;
     for (const auto& c : cases) {
         // A refusal quotes the name as given: it is converted the same way.
-        refused.refusal = "could not open file '" + c.name + "': No such file or directory";
         const std::string json = json_of(refused, c.name);
         EXPECT_HAS(json, "{\"file\":" + c.json + ",");
-        EXPECT_HAS(json, "\"message\":\"could not open file '" + c.json.substr(1, c.json.size() - 2) + "': ");
+        EXPECT_HAS(json, "\"message\":\"could not open file '" + c.json.substr(1, c.json.size() - 2) +
+                             "': No such file or directory\"");
         all += json;
     }
     expect_schema_valid(all);
@@ -253,35 +180,41 @@ TEST(JsonWriter, FileNameAsUtf8OrLatin1) {
 
 TEST(JsonWriter, TimesAndTheirAbsence) {
     FileFacts race = race_facts();
-    race.saved_game_times.race_time = 0xF0000000u;
-    race.saved_game_times.qualifying_time = 0;
-    race.saved_game_times.fastest = {0, 0x10000000u, 0x10000000u};  // split1 0: no splits shown
+    race_result_of(race).time = 0xF0000000u;
+    race_result_of(race).qualifying_time.reset();
+    saved_game_times_of(race).fastest = LapTimes{0x10000000u, std::nullopt};  // the splits left out
     const std::string race_json = json_of(race);
     EXPECT_HAS(race_json, R"("race":{"laps_done":12,"time":{"ms":null,"text":"------------"},)");
     EXPECT_HAS(race_json, R"("qualifying":{"time":{"ms":null,"text":"n/a"},"grid_position":20})");
     EXPECT_HAS(race_json, R"("fastest_lap":{"time":{"ms":null,"text":"-:--.---"},"split1":null,"split2":null,)");
 
     FileFacts largest = race_facts();
-    largest.saved_game_times.race_time = 0x0FFFFFFFu;
-    largest.saved_game_times.fastest = {1, 0xFFFFFFFFu, 0};
+    race_result_of(largest).time = 0x0FFFFFFFu;
+    saved_game_times_of(largest).fastest = LapTimes{0, Splits{1, 0xFFFFFFFFu}};
     const std::string largest_json = json_of(largest);
     EXPECT_HAS(largest_json, R"("time":{"ms":268435455,"text":"74h33m55.455s"})");
     EXPECT_HAS(largest_json, R"("time":{"ms":0,"text":"0:00.000"},"split1":{"ms":1,"text":"0:00.001"},)"
                              R"("split2":{"ms":null,"text":"-:--.---"})");
 
     FileFacts no_lap_car = hotlap_facts();
-    no_lap_car.hotlap_times = {false, false, {31204, 70118, 105337}};
+    testing::hotlap_times_of(no_lap_car) = HotlapTimes{std::nullopt, false};
     const std::string no_lap_car_json = json_of(no_lap_car);
     EXPECT_HAS(no_lap_car_json, R"("times":{"lap":{"car_found":false,"from_fastest_lap":false,)"
                                 R"("time":{"ms":null,"text":"-:--.---"},"split1":null,"split2":null},)"
                                 R"("race":null,"qualifying":null,"fastest_lap":null})");
 
+    FileFacts from_fastest = hotlap_facts();
+    testing::hotlap_times_of(from_fastest).from_fastest_lap = true;
+    const std::string from_fastest_json = json_of(from_fastest);
+    EXPECT_HAS(from_fastest_json, R"("lap":{"car_found":true,"from_fastest_lap":true,)"
+                                  R"("time":{"ms":105337,"text":"1:45.337"},"split1":{"ms":31204,)");
+
     FileFacts practice = race_facts();
-    practice.saved_game_times.race = false;
+    saved_game_times_of(practice).race.reset();
     const std::string practice_json = json_of(practice);
     EXPECT_HAS(practice_json, R"("times":{"lap":null,"race":null,"qualifying":null,"fastest_lap":{)");
 
-    expect_schema_valid(race_json + largest_json + no_lap_car_json + practice_json);
+    expect_schema_valid(race_json + largest_json + no_lap_car_json + from_fastest_json + practice_json);
 }
 
 TEST(JsonWriter, FrameRatesAndOtherDoubles) {
@@ -300,8 +233,8 @@ TEST(JsonWriter, FrameRatesAndOtherDoubles) {
     std::string all;
     for (const Case& c : cases) {
         FileFacts f = race_facts();
-        f.session.frame_rate_divisor = c.divisor;
-        f.session.frame_rate = c.rate;
+        report_of(f).session.frame_rate_divisor = c.divisor;
+        report_of(f).session.frame_rate = c.rate;
         const std::string json = json_of(f);
         EXPECT_HAS(json, c.fragment);
         all += json;
@@ -312,37 +245,41 @@ TEST(JsonWriter, FrameRatesAndOtherDoubles) {
 TEST(JsonText, DoublesReadBackExactly) {
     for (const double value : {0.1, 1.0 / 3, 599.64598, 1e300, -2.5e-300, 5e-324, 0.0, -0.0, 123456789012345678.0}) {
         std::string text;
-        append_round_trip_double(text, value);
-        EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
-        EXPECT_EQ(std::signbit(std::strtod(text.c_str(), nullptr)), std::signbit(value)) << text;
+        append_shortest(text, value);
+        double read = 1;
+        const std::from_chars_result end = std::from_chars(text.data(), text.data() + text.size(), read);
+        EXPECT_EQ(end.ptr, text.data() + text.size()) << text;
+        EXPECT_EQ(read, value) << text;
+        EXPECT_EQ(std::signbit(read), std::signbit(value)) << text;
         EXPECT_EQ(text.find(','), std::string::npos) << text;
     }
     std::string shortest;
-    append_round_trip_double(shortest, 0.1);
+    append_shortest(shortest, 0.1);
     EXPECT_EQ(shortest, "0.1");
 }
 
 TEST(JsonWriter, EarlyEndsHoldWhatTheReportShowedBeforeThem) {
     FileFacts not_started = race_facts();
-    not_started.end = ReportEnd::session_not_started;
-    not_started.session.session_started = false;
-    not_started.car.reset();
-    not_started.controller.reset();
-    not_started.setup.reset();
+    report_of(not_started).end = ReportEnd::session_not_started;
+    report_of(not_started).session.session_started = false;
+    report_of(not_started).car.reset();
+    report_of(not_started).controller.reset();
+    report_of(not_started).setup.reset();
     FileFacts no_car = not_started;
-    no_car.end = ReportEnd::player_car_not_found;
-    no_car.session.session_started = true;
+    report_of(no_car).end = ReportEnd::player_car_not_found;
+    report_of(no_car).session.session_started = true;
     FileFacts no_setup = race_facts();
-    no_setup.setup = SetupFacts{};
-    no_setup.setup->car_id = 63;
-    no_setup.setup->track = 16;
+    report_of(no_setup).end = ReportEnd::no_setup_stored;
+    report_of(no_setup).setup.reset();
+    report_of(no_setup).session.track_index = 16;
+    car_of(no_setup).car_id = 63;
 
     const std::string not_started_json = json_of(not_started);
     EXPECT_HAS(not_started_json, R"("report_end":{"after":"session_summary","reason":"session_not_started",)"
                                  R"("text":"Session has not been started yet"})");
     EXPECT_HAS(not_started_json, R"("started":false,)");
-    EXPECT_HAS(not_started_json, R"("weather":{"custom":true,"rain_probability_percent":30},"car":null,)"
-                                 R"("controller":null,"setup":null})");
+    EXPECT_HAS(not_started_json, R"("weather":{"custom":true,"rain_percent":30},"car":null,)"
+                                 R"("controller":null,"setup":null,"image_digest":)");
     const std::string no_car_json = json_of(no_car);
     EXPECT_HAS(no_car_json, R"("report_end":{"after":"session_summary","reason":"player_car_not_found",)"
                             R"("text":"Player's car not found"})");
@@ -350,11 +287,90 @@ TEST(JsonWriter, EarlyEndsHoldWhatTheReportShowedBeforeThem) {
     const std::string no_setup_json = json_of(no_setup);
     EXPECT_HAS(no_setup_json, R"("report_end":{"after":"setup_heading","reason":"no_setup_stored",)"
                               R"("text":"No setup stored for car id 63 at track 16"})");
-    EXPECT_HAS(no_setup_json, R"("sh_percent":35,"max_lock_raw":100,"max_lock":35,"rwcs_percent":15},"setup":null})");
+    EXPECT_HAS(no_setup_json, R"("sh_percent":35,"max_lock_raw":100,"max_lock":35,"rwcs_percent":15},"setup":null,)");
     EXPECT_EQ(record_status(no_setup), "reported");
 
     expect_schema_valid(not_started_json + no_car_json + no_setup_json);
 }
+
+TEST(JsonWriter, ImageDigestAsHexHighHalfFirst) {
+    const struct {
+        std::optional<ImageDigest> digest;
+        std::string json;
+    } cases[] = {
+        {ImageDigest{0xF0, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA5, 0x5A},
+         R"("image_digest":"f00f)" + std::string(24, '0') + R"(a55a"})"},
+        {ImageDigest{}, R"("image_digest":")" + std::string(32, '0') + R"("})"},
+        {std::nullopt, R"("image_digest":null})"},
+    };
+    std::string all;
+    for (const auto& c : cases) {
+        FileFacts f = race_facts();
+        f.image_digest = c.digest;
+        const std::string json = json_of(f);
+        ASSERT_GT(json.size(), c.json.size());
+        EXPECT_EQ(json.substr(json.size() - c.json.size() - 1), c.json + "\n");
+        all += json;
+    }
+    expect_schema_valid(all);
+}
+
+#if !defined(_WIN32)
+// Runs tests/tools/check_schema_fields.py on `schema` (the schema's text)
+// and the description's list of fields.
+testing::ToolRun check_schema_against_fields(const std::string& schema) {
+    StringSink fields;
+    write_field_list_json(fields);
+    testing::ScratchDir dir;
+    testing::write_text_file(dir.file("schema.json"), schema);
+    testing::write_text_file(dir.file("fields.json"), fields.text());
+    return testing::run_python_tool("check_schema_fields.py", {dir.file("schema.json"), dir.file("fields.json")});
+}
+
+std::string schema_text() {
+    std::FILE* in = std::fopen(testing::schema_path().c_str(), "rb");
+    EXPECT_NE(in, nullptr) << testing::schema_path();
+    std::string text;
+    if (in == nullptr) return text;
+    for (int c; (c = std::fgetc(in)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(in);
+    return text;
+}
+
+TEST(JsonSchema, HasTheKeysAndTypesOfTheDescription) {
+    const testing::ToolRun run = check_schema_against_fields(schema_text());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GE(std::stoul(run.out.empty() ? "0" : run.out), 150u) << "values compared";
+}
+
+TEST(JsonSchema, DisagreementsWithTheDescriptionAreFound) {
+    // The check must fail on each: it proves the test above can fail.
+    const struct {
+        const char* what;
+        std::string from, to;
+    } breaks[] = {
+        {"a key of version 1", R"("pit_stops": {"description")", R"("stop_count": {"description")"},
+        {"a key left out", R"("image_digest": {)", R"("image_digest_x": {)"},
+        {"a type", R"(50 + balance / 8.", "type": "number"})", R"(50 + balance / 8.", "type": "integer"})"},
+        {"null allowed", R"("rain_percent": {"description": "The probability of rain in percent; null with )"
+                         R"(realistic weather.", "type": ["integer", "null"])",
+         R"("rain_percent": {"description": "The probability of rain in percent; null with )"
+         R"(realistic weather.", "type": "integer")"},
+        {"the version", R"("$id": "urn:uuid:fbb9a547-e33e-44b5-b139-3b51f6318331")",
+         R"("$id": "urn:uuid:00000000-0000-4000-8000-000000000000")"},
+    };
+    for (const auto& b : breaks) {
+        SCOPED_TRACE(b.what);
+        std::string bad = schema_text();
+        const std::size_t at = bad.find(b.from);
+        ASSERT_NE(at, std::string::npos);
+        bad.replace(at, b.from.size(), b.to);
+        const testing::ToolRun run = check_schema_against_fields(bad);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err, "");
+    }
+}
+#endif
 
 TEST(JsonSchema, RejectsRecordsThatBreakIt) {
     // The validator must fail on each: it proves the checks above can fail.
@@ -368,6 +384,8 @@ TEST(JsonSchema, RejectsRecordsThatBreakIt) {
         {"unknown status", R"("status":"reported")", R"("status":"fine")"},
         {"message on a reported file", R"("warnings":[])", R"("warnings":[],"message":"x")"},
         {"seven aids", R"({"key":"F8")", R"({"x":"F8")"},
+        {"a digest of 31 digits", R"("0123456789abcdeffedcba9876543210")", R"("0123456789abcdeffedcba987654321")"},
+        {"a version 1 key", R"("rain_percent":30)", R"("rain_probability_percent":30)"},
     };
     for (const auto& b : breaks) {
         SCOPED_TRACE(b.what);

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "image/version.hpp"
+#include "image/release_detection.hpp"
 #include "pitwise/pitwise.hpp"
+#include "report/fact_texts.hpp"
 #include "support/gp3_builder.hpp"
 #include "support/packed_stream.hpp"
 #include "support/run_tool.hpp"
@@ -37,12 +38,17 @@ struct Loaded {
     std::string printed;
 };
 
-Loaded loaded_of(const FileFacts& facts) {
+// The text of a refused file's refusal, empty for any other.
+std::string refusal_of(const FileFacts& facts, std::string_view name) {
+    return facts.refusal() != nullptr ? refusal_text(*facts.refusal(), name) : std::string();
+}
+
+Loaded loaded_of(const FileFacts& facts, const std::string& name = "f.gp3") {
     StringSink sink;
-    write_text_report(facts, sink, TextOptions{});
-    Loaded loaded{facts.status == FileStatus::reported ? 1 : 0, facts.refusal, sink.take()};
-    if (facts.status == FileStatus::refused) {
-        const std::string line = "*** " + facts.refusal + "\n";
+    write_text_report(facts, name, sink, TextOptions{});
+    Loaded loaded{facts.report() != nullptr ? 1 : 0, refusal_of(facts, name), sink.take()};
+    if (facts.refusal() != nullptr) {
+        const std::string line = "*** " + loaded.error_text + "\n";
         EXPECT_GE(loaded.printed.size(), line.size());
         EXPECT_EQ(loaded.printed.substr(loaded.printed.size() - line.size()), line);
         loaded.printed.resize(loaded.printed.size() - line.size());
@@ -50,9 +56,9 @@ Loaded loaded_of(const FileFacts& facts) {
     return loaded;
 }
 
-Loaded load(const Bytes& file, const std::string& path = "f.gp3", GameVersion forced = 0) {
+Loaded load(const Bytes& file, const std::string& path = "f.gp3", GameRelease forced = 0) {
     RunContext context;
-    return loaded_of(read_facts(ByteView(file.data(), file.size()), path, ReadOptions{forced}, context));
+    return loaded_of(read_facts(ByteView(file.data(), file.size()), ReadOptions{forced}, context), path);
 }
 
 // The same file written to disk and read through a stream.
@@ -61,7 +67,7 @@ Loaded load_from_disk(const Bytes& file, RunContext& context) {
     testing::write_file(dir.file("f.gp3"), file);
     std::FILE* stream = std::fopen(dir.file("f.gp3").c_str(), "rb");
     if (stream == nullptr) throw std::runtime_error("cannot open the scratch file");
-    const FileFacts facts = read_facts_from_stream(stream, "f.gp3", ReadOptions{}, context);
+    const FileFacts facts = read_facts_from_stream(stream, ReadOptions{}, context);
     std::fclose(stream);
     return loaded_of(facts);
 }
@@ -159,7 +165,7 @@ TEST(Loader, RejectsImagesTooShortForTheReport) {
     const struct {
         std::size_t length;
         bool hotlap;
-        GameVersion forced;
+        GameRelease forced;
         bool packed;
         std::int32_t needed;  // 0: long enough
     } cases[] = {
@@ -318,7 +324,7 @@ TEST(Reader, StreamAndBytesAgreeWithOneContextForAllFiles) {
             SCOPED_TRACE(::testing::Message() << "round " << round << ", file " << i);
             const Loaded fresh = load(files[i]);
             const Loaded reused =
-                loaded_of(read_facts(ByteView(files[i].data(), files[i].size()), "f.gp3", ReadOptions{}, shared));
+                loaded_of(read_facts(ByteView(files[i].data(), files[i].size()), ReadOptions{}, shared));
             const Loaded from_disk = load_from_disk(files[i], shared);
             for (const Loaded* other : {&reused, &from_disk}) {
                 EXPECT_EQ(other->result, fresh.result);
@@ -339,7 +345,7 @@ TEST(Reader, ImageThatCannotBeHadIsRefusedAlone) {
         const Bytes file = make_file(kKindHotlap, image, true, trailer);
         RunContext small(image.size() / 2);
         const Loaded loaded =
-            loaded_of(read_facts(ByteView(file.data(), file.size()), "f.gp3", ReadOptions{}, small));
+            loaded_of(read_facts(ByteView(file.data(), file.size()), ReadOptions{}, small));
         EXPECT_EQ(loaded.result, 0);
         EXPECT_EQ(loaded.error_text, "could not read file 'f.gp3': Cannot allocate memory");
         EXPECT_EQ(loaded.printed, trailer == Trailer::wrong ? kChecksumWarning : "");
@@ -347,12 +353,12 @@ TEST(Reader, ImageThatCannotBeHadIsRefusedAlone) {
     // A stored body needs no image buffer; a stream needs room for the file's bytes.
     const Bytes stored = make_file(kKindHotlap, image, false);
     RunContext small(image.size() / 2);
-    EXPECT_EQ(loaded_of(read_facts(ByteView(stored.data(), stored.size()), "f.gp3", ReadOptions{}, small)).result, 1);
+    EXPECT_EQ(loaded_of(read_facts(ByteView(stored.data(), stored.size()), ReadOptions{}, small)).result, 1);
     EXPECT_EQ(load_from_disk(stored, small).error_text, "could not read file 'f.gp3': Cannot allocate memory");
     // Room for the image is all a packed file needs from bytes in memory.
     RunContext enough(image.size());
     const Bytes packed = make_file(kKindHotlap, image, true);
-    EXPECT_EQ(loaded_of(read_facts(ByteView(packed.data(), packed.size()), "f.gp3", ReadOptions{}, enough)).printed,
+    EXPECT_EQ(loaded_of(read_facts(ByteView(packed.data(), packed.size()), ReadOptions{}, enough)).printed,
               load(packed).printed);
 }
 
@@ -362,33 +368,34 @@ TEST(Reader, VerdictBeforeTheBody) {
     const ByteView head(good.data(), 32);
     const Bytes not_gp3 = make_file_from_body(kKindHotlap, {1, 2, 3}, Trailer::correct, 0);
     const Bytes rejected_kind = make_file_from_body(13, {1, 2, 3});
+    enum class Status { ignored, refused };
     const struct {
         const char* name;
         ByteView head;
         std::uint64_t size;
         bool decided;
-        FileStatus status;
+        Status status;
         std::string refusal;
     } cases[] = {
-        {"empty", ByteView(), 0, true, FileStatus::ignored, ""},
-        {"32 bytes", head, 32, true, FileStatus::ignored, ""},
-        {"35 bytes: no room for the trailer", head, 35, true, FileStatus::ignored, ""},
-        {"not a GP3 file", ByteView(not_gp3.data(), 32), 1u << 30, true, FileStatus::refused, "not a gp3 data file"},
-        {"rejected kind", ByteView(rejected_kind.data(), 32), 100, true, FileStatus::refused,
+        {"empty", ByteView(), 0, true, Status::ignored, ""},
+        {"32 bytes", head, 32, true, Status::ignored, ""},
+        {"35 bytes: no room for the trailer", head, 35, true, Status::ignored, ""},
+        {"not a GP3 file", ByteView(not_gp3.data(), 32), 1u << 30, true, Status::refused, "not a gp3 data file"},
+        {"rejected kind", ByteView(rejected_kind.data(), 32), 100, true, Status::refused,
          "not a gp3 hotlap or saved game"},
-        {"body of 64 MiB + 1", head, k64MiB + 37, true, FileStatus::refused,
+        {"body of 64 MiB + 1", head, k64MiB + 37, true, Status::refused,
          "could not read file 'big.gp3': file too large"},
-        {"body of 64 MiB", head, k64MiB + 36, false, FileStatus::ignored, ""},
-        {"a real file", head, good.size(), false, FileStatus::ignored, ""},
-        {"header not given yet", ByteView(good.data(), 10), good.size(), false, FileStatus::ignored, ""},
+        {"body of 64 MiB", head, k64MiB + 36, false, Status::ignored, ""},
+        {"a real file", head, good.size(), false, Status::ignored, ""},
+        {"header not given yet", ByteView(good.data(), 10), good.size(), false, Status::ignored, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<FileFacts> verdict = verdict_before_body(c.head, c.size, "big.gp3");
+        const std::optional<FileFacts> verdict = verdict_before_body(c.head, c.size);
         ASSERT_EQ(verdict.has_value(), c.decided);
         if (!verdict) continue;
-        EXPECT_EQ(verdict->status, c.status);
-        EXPECT_EQ(verdict->refusal, c.refusal);
+        EXPECT_EQ(verdict->ignored(), c.status == Status::ignored);
+        EXPECT_EQ(refusal_of(*verdict, "big.gp3"), c.refusal);
     }
 }
 

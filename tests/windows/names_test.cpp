@@ -4,6 +4,7 @@
 // with a UTF-16 command line in a folder of example copies and compares its
 // whole output with what the same examples give under plain ASCII names.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <ostream>

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_tool.hpp"
@@ -110,6 +111,33 @@ TEST_P(Wildcards, ExpandToTheSortedMatches) {
 
 INSTANTIATE_TEST_SUITE_P(CommandInterpreter, Wildcards, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<WildcardCase>& info) { return info.param.name; });
+
+// The names a pattern gives are file names, never options, in every mode: an
+// entrant's file named "-z100.gp3" does not make every file read as 1.00,
+// and "-h.gp3" does not ask for the usage line. The run over the pattern
+// equals the run over the same names after "--".
+TEST(ExpandedNames, AreNeverOptions) {
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    const fs::path examples = PITWISE_EXAMPLES_DIR;
+    for (const auto& [name, example] : std::vector<std::pair<std::string, std::string>>{
+             {"-h.gp3", "hotlap-113.gp3"}, {"-z100.gp3", "qualifying-113.gp3"}, {"a.gp3", "race-100.gp3"}}) {
+        fs::copy_file(examples / example, fs::path(dir.path()) / name);
+    }
+    const std::string program = std::filesystem::absolute(PITWISE_BINARY).string();
+    for (const std::string mode : {"", "--csv ", "--json ", "--board "}) {
+        SCOPED_TRACE(mode);
+        const ToolRun typed = run_command_line("cmd.exe /s /c \"\"" + program + "\" " + mode + "*.gp3\"", dir.path());
+        std::vector<std::string> listed_arguments;
+        if (!mode.empty()) listed_arguments.push_back(mode.substr(0, mode.size() - 1));
+        for (const char* name : {"--", "-h.gp3", "-z100.gp3", "a.gp3"}) listed_arguments.push_back(name);
+        const ToolRun listed = run_tool(PITWISE_BINARY, listed_arguments, dir.path());
+        EXPECT_EQ(typed.out, listed.out);
+        EXPECT_EQ(typed.err, "");
+        EXPECT_EQ(typed.status, 0);
+        EXPECT_EQ(typed.out.find("Usage:"), std::string::npos) << typed.out;
+    }
+}
 
 }  // namespace
 }  // namespace pitwise::testing

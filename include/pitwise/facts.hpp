@@ -1,6 +1,12 @@
 // The facts of one file: a plain record of every value its report shows,
 // filled from bounded reads of the file's bytes and image. Writers (text,
-// JSON, CSV) take this record and never the image.
+// JSON, CSV, the board) take this record and never the image.
+//
+// The record's shape says what a file holds: a file is ignored, refused or
+// reported (one alternative each); a hotlap's car has a hotlap's times and a
+// saved game's car a saved game's; a value that a file may lack is optional.
+// The rules that decide what a report shows (splits only when split 1 is not
+// 0, at most four pit stops, no qualifying time) are applied here, once.
 //
 // Names from the image (driver, team, engine) are kept as the game stores
 // them, in ISO 8859-1; the names of the constant tables (track, session, aids,
@@ -8,30 +14,44 @@
 // of milliseconds; a count with any of its top four bits set means no time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+
+#include "pitwise/refusal.hpp"
 
 namespace pitwise {
 
 inline constexpr std::uint32_t kNoTimeBits = 0xF0000000u;
 constexpr bool is_time(std::uint32_t raw) { return (raw & kNoTimeBits) == 0; }
 
-// What became of a file as a whole.
-enum class FileStatus {
-    ignored,   // nothing is reported: 32 bytes or fewer, no room for the trailer, or cut short while read
-    refused,   // refused with `refusal` as its one text
-    reported,  // its report was made (maybe ending early: see ReportEnd)
-};
+// Nothing is reported: 32 bytes or fewer, no room for the trailer, or cut
+// short while read.
+struct Ignored {};
 
 // Where a report ends.
 enum class ReportEnd {
     complete,
+    no_setup_stored,            // complete, but the setup store has no setup for the car
     session_not_started,        // after the session summary
     player_car_not_found,       // after the session summary
     controller_log_past_image,  // after the car summary: the log runs past the image
+};
+
+struct RaceSession {
+    std::uint32_t distance_percent = 0;
+    std::uint32_t laps_done = 0;
+    std::uint32_t laps_total = 0;
+};
+
+// A session that is neither the race nor unlimited practise.
+struct TimedSession {
+    std::uint32_t minutes = 0;
+    std::uint32_t time_left = 0;  // the report shows it in hex
 };
 
 struct SessionFacts {
@@ -50,22 +70,42 @@ struct SessionFacts {
     std::string_view race_type_name;    // "???" outside 0..4
     std::uint8_t session_mode = 0;
     std::string_view session_name;      // "Unknown" for other modes
-    bool is_race = false;               // session mode 0x80
-    bool is_timed_session = false;      // neither the race nor unlimited practise: minutes and time left
-    std::uint32_t race_distance_percent = 0;  // race only
-    std::uint32_t race_laps_done = 0;         // race only
-    std::uint32_t race_laps_total = 0;        // race only
-    std::uint32_t session_minutes = 0;        // timed sessions only
-    std::uint32_t session_time_left = 0;      // timed sessions only (the report shows it in hex)
-    bool weather_custom = false;
-    std::uint32_t rain_probability = 0;       // custom weather only
+    std::optional<RaceSession> race;    // session mode 0x80
+    std::optional<TimedSession> timed;
+    std::optional<std::uint32_t> rain_percent;  // custom weather only (realistic weather has none)
     bool session_started = false;
 };
 
-struct LapTimes {
-    std::uint32_t split1 = 0;  // the splits are shown only when split1 is not 0
+struct Splits {
+    std::uint32_t split1 = 0;
     std::uint32_t split2 = 0;
+};
+
+struct LapTimes {
     std::uint32_t lap = 0;
+    std::optional<Splits> splits;  // none when split 1 is 0: the report leaves them out
+};
+
+// A hotlap's time: the lap of car block 0's record of the player's car.
+struct HotlapTimes {
+    std::optional<LapTimes> lap;    // none: no record in car block 0 holds it ("-:--.---")
+    bool from_fastest_lap = false;  // the first lap set held no time: the fastest lap is shown
+};
+
+// A saved game's race result (a race only).
+struct RaceResult {
+    std::uint32_t laps_done = 0;
+    std::uint32_t time = 0;
+    std::int32_t position = 0;        // 1-based
+    std::int32_t laps_completed = 0;
+    std::optional<std::uint32_t> qualifying_time;  // none: no qualifying lap ("n/a")
+    std::int32_t grid_position = 0;   // 1-based; 0: not on the grid
+};
+
+struct SavedGameTimes {
+    std::optional<RaceResult> race;
+    LapTimes fastest;
+    std::int32_t fastest_lap_position = 0;  // 1-based; 0: not in the fastest-lap order
 };
 
 struct CarFacts {
@@ -82,26 +122,7 @@ struct CarFacts {
     double weight_kg = 0;         // weight_lb * 0.45359 (the report rounds it to whole kg)
     std::uint32_t fuel_x64 = 0;
     double fuel_laps = 0;         // fuel_x64 / 64 (the report shows one decimal)
-};
-
-// A hotlap's time: the lap of car block 0's record of the player's car.
-struct HotlapTimes {
-    bool lap_car_found = false;     // false: "-:--.---", no splits
-    bool from_fastest_lap = false;  // the first lap set held no time, the fastest lap is shown
-    LapTimes times;
-};
-
-// A saved game's times.
-struct SavedGameTimes {
-    bool race = false;                   // the race fields below hold values
-    std::uint32_t race_laps_done = 0;
-    std::uint32_t race_time = 0;
-    std::int32_t race_position = 0;      // 1-based
-    std::int32_t laps_completed = 0;
-    std::uint32_t qualifying_time = 0;   // 0: none ("n/a")
-    std::int32_t grid_position = 0;      // 1-based; 0: not on the grid
-    LapTimes fastest;
-    std::int32_t fastest_lap_position = 0;  // 1-based; 0: not in the fastest-lap order
+    std::variant<HotlapTimes, SavedGameTimes> times;
 };
 
 struct AidFacts {
@@ -110,35 +131,37 @@ struct AidFacts {
     bool available = false;
     std::string_view state;      // "on", "on?", "off" or "---"
     bool logged = false;         // the controller log marks the aid as used ("*")
+    // On in the board's sense: its state is on (or on?), or the log marks it.
+    bool in_use() const { return enabled || logged; }
 };
 
 struct ControlFacts {
     std::string_view name;       // "Clutch", "Brake", "Throttle", "Steering"
     bool analog_device = false;
     bool analog_mode = false;
-    std::uint32_t lsz_percent = 0;  // shown only in analog mode
+    std::optional<std::uint32_t> lsz_percent;  // analog mode only
 };
 
 struct ControllerFacts {
     std::array<AidFacts, 8> aids{};          // F1..F8
     std::array<ControlFacts, 4> controls{};  // each on the line of aids 2j and 2j+1
-    std::uint32_t sh_percentage = 0;
+    std::uint32_t sh_percent = 0;
     std::uint32_t max_lock_raw = 0;
     std::uint32_t max_lock = 0;              // (raw * 4096 + 5825) / 11650
     std::uint32_t rwcs_percent = 0;
 };
 
 struct PitStrategy {
+    static constexpr std::uint32_t kStopRoom = 4;  // the setup record has room for four stops
     bool automatic = false;
     std::uint32_t stop_count = 0;
-    std::array<std::uint8_t, 4> stop_percent{};  // the first min(count, 4) are shown
+    std::array<std::uint8_t, kStopRoom> stop_percent{};  // the first shown_stops() hold values
     std::uint32_t pitstops_done = 0;
+    // A larger count shows the four stored, then "...".
+    std::uint32_t shown_stops() const { return std::min(stop_count, kStopRoom); }
 };
 
 struct SetupFacts {
-    bool stored = false;       // false: "No setup stored for car id ... at track ..."
-    std::uint32_t car_id = 0;  // of the player's car, for that message
-    std::int32_t track = 0;
     std::array<std::uint8_t, 2> leading_pair{};
     std::array<std::uint8_t, 6> row_of_six{};
     std::uint32_t rear_front_balance = 0;  // eighths of a percent
@@ -158,22 +181,36 @@ struct SetupFacts {
     std::optional<PitStrategy> pit_strategy;  // a race only
 };
 
-struct FileFacts {
-    FileStatus status = FileStatus::ignored;
-    std::string refusal;          // the one text of a refused file
-    bool checksum_mismatch = false;
-
-    // The rest holds values only for a reported file.
+// A reported file: the session summary always; the car from "player's car
+// found" on; the controller and (when stored) the setup in a complete report.
+struct ReportFacts {
     ReportEnd end = ReportEnd::complete;
     SessionFacts session;
-    std::optional<CarFacts> car;               // from "player's car found" on
-    HotlapTimes hotlap_times;                  // a hotlap's car
-    SavedGameTimes saved_game_times;           // a saved game's car
-    std::optional<ControllerFacts> controller;  // a complete report
-    std::optional<SetupFacts> setup;            // a complete report
+    std::optional<CarFacts> car;
+    std::optional<ControllerFacts> controller;  // complete and no_setup_stored
+    std::optional<SetupFacts> setup;            // complete only
 };
 
-// The texts of the aids and states, in F1..F8 order, for writers that need
+// XXH3-128 of the game image (the unpacked body), high half first: the same
+// for a file and a re-packed copy of it, on every platform.
+using ImageDigest = std::array<std::uint8_t, 16>;
+
+struct FileFacts {
+    bool checksum_mismatch = false;
+    std::optional<ImageDigest> image_digest;  // every file whose image was read
+    std::variant<Ignored, Refusal, ReportFacts> outcome;
+
+    bool ignored() const { return std::holds_alternative<Ignored>(outcome); }
+    const Refusal* refusal() const { return std::get_if<Refusal>(&outcome); }
+    const ReportFacts* report() const { return std::get_if<ReportFacts>(&outcome); }
+    // A report that ends where the text report stops the run (internal error 1).
+    bool stopped() const {
+        const ReportFacts* r = report();
+        return r != nullptr && r->end == ReportEnd::controller_log_past_image;
+    }
+};
+
+// The texts of the aids and controls, in F1..F8 order, for writers that need
 // the list without a file.
 inline constexpr std::array<std::string_view, 8> kAidNames = {
     "Auto Brake", "Auto Gear", "Spin Recovery", "Indestructible",

@@ -65,11 +65,4 @@ private:
     std::FILE* stream_;
 };
 
-// printf-style text to a sink. The text is formatted into a stack buffer when
-// it fits there, else into a string of its own size: never cut.
-#if defined(__GNUC__)
-__attribute__((format(printf, 2, 3)))
-#endif
-void print(OutputSink& sink, const char* format, ...);
-
 }  // namespace pitwise

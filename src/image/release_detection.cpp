@@ -1,10 +1,10 @@
-#include "image/version.hpp"
+#include "image/release_detection.hpp"
 
 #include "image/car_block.hpp"
 
 namespace pitwise {
 
-GameVersion detect_release(GameImage image, bool is_hotlap, GameVersion forced) {
+GameRelease detect_release(GameImage image, bool is_hotlap, GameRelease forced) {
     if (forced != 0) return forced;
     const auto length = static_cast<std::uint32_t>(image.size());
     if (!is_hotlap) return length == static_cast<std::uint32_t>(kSavedGameLength100) ? 100 : 113;
@@ -15,8 +15,8 @@ GameVersion detect_release(GameImage image, bool is_hotlap, GameVersion forced) 
     return samples == tail ? 100 : 113;
 }
 
-std::int32_t min_length_for_release(GameVersion version) {
-    const VersionOffsets& table = offsets_for(version);
+std::int32_t min_length_for_release(GameRelease release) {
+    const ReleaseOffsets& table = offsets_for(release);
     return static_cast<std::int32_t>(table.car_block[1] + kCarsOffset + kCarCount * kCarRecordSize);
 }
 

@@ -8,27 +8,27 @@
 namespace pitwise {
 
 // The release in hundredths (100, 113, or any nonzero value given with -z).
-using GameVersion = std::int32_t;
+using GameRelease = std::int32_t;
 
 // Image offsets that differ between the releases: the two car blocks and the
 // hotlap controller log (its two header words, then its samples), and where a
 // saved game's fixed run of log samples starts.
-struct VersionOffsets {
+struct ReleaseOffsets {
     std::uint32_t car_block[2];
     std::uint32_t hotlap_log;
     std::uint32_t saved_game_log;
 };
 
-inline constexpr VersionOffsets kOffsets100 = {{85900, 228648}, 276484, 324320};
-inline constexpr VersionOffsets kOffsets113 = {{85900, 228824}, 276836, 324848};
+inline constexpr ReleaseOffsets kOffsets100 = {{85900, 228648}, 276484, 324320};
+inline constexpr ReleaseOffsets kOffsets113 = {{85900, 228824}, 276836, 324848};
 
-// 100 has the 1.00 table, every other version the 1.13 table.
-constexpr const VersionOffsets& offsets_for(GameVersion version) {
-    return version == 100 ? kOffsets100 : kOffsets113;
+// 100 has the 1.00 table, every other release the 1.13 table.
+constexpr const ReleaseOffsets& offsets_for(GameRelease release) {
+    return release == 100 ? kOffsets100 : kOffsets113;
 }
 
 // Where a hotlap log's samples start: after its two u32 header words.
-constexpr std::uint32_t hotlap_log_samples(const VersionOffsets& offsets) { return offsets.hotlap_log + 8; }
+constexpr std::uint32_t hotlap_log_samples(const ReleaseOffsets& offsets) { return offsets.hotlap_log + 8; }
 
 // The controller log's samples: 7 bytes each; a saved game holds a fixed run of 560.
 inline constexpr std::uint32_t kControllerSampleSize = 7;
@@ -43,7 +43,7 @@ inline constexpr std::int32_t kSavedGameLength100 =
 // image ends right after the samples its 1.00 log header counts (both
 // differences wrap). The caller has made sure a hotlap's image holds the
 // 1.00 log header when no release is forced.
-GameVersion detect_release(GameImage image, bool is_hotlap, GameVersion forced);
+GameRelease detect_release(GameImage image, bool is_hotlap, GameRelease forced);
 
 // The shortest image the report can read, at each stage: enough for the
 // hotlap flag; enough for release detection of a hotlap; and, once the
@@ -51,6 +51,6 @@ GameVersion detect_release(GameImage image, bool is_hotlap, GameVersion forced);
 inline constexpr std::int32_t kMinLengthForFlag = static_cast<std::int32_t>(offsets::kHotlapFlag + 1);
 inline constexpr std::int32_t kMinLengthForDetectedHotlap =
     static_cast<std::int32_t>(hotlap_log_samples(kOffsets100));
-std::int32_t min_length_for_release(GameVersion version);
+std::int32_t min_length_for_release(GameRelease release);
 
 }  // namespace pitwise

@@ -6,7 +6,7 @@
 
 #include "image/game_image.hpp"
 #include "image/image_layout.hpp"
-#include "image/version.hpp"
+#include "image/release_detection.hpp"
 #include "support/gp3_builder.hpp"
 
 namespace pitwise {
@@ -16,7 +16,7 @@ using testing::ImageBuilder;
 using testing::Release;
 
 // The loader's order: the flag is read from the image, then the release is decided.
-GameVersion detected(const ImageBuilder& b, GameVersion forced) {
+GameRelease detected(const ImageBuilder& b, GameRelease forced) {
     const GameImage image(b.bytes().data(), b.bytes().size());
     return detect_release(image, hotlap_flag(image) != 0, forced);
 }
@@ -38,8 +38,8 @@ ImageBuilder hotlap(std::size_t length, std::uint32_t log_begin, std::uint32_t l
 struct DetectionCase {
     const char* what;
     ImageBuilder (*make)();
-    GameVersion forced;
-    GameVersion expected;
+    GameRelease forced;
+    GameRelease expected;
 };
 
 const DetectionCase kDetectionCases[] = {
@@ -60,7 +60,7 @@ const DetectionCase kDetectionCases[] = {
     {"forced 0 means detection", [] { return saved_game(328240); }, 0, 100},
 };
 
-TEST(DetectVersion, CasesTable) {
+TEST(DetectRelease, CasesTable) {
     for (const DetectionCase& c : kDetectionCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(detected(c.make(), c.forced), c.expected);
@@ -69,20 +69,20 @@ TEST(DetectVersion, CasesTable) {
 
 TEST(OffsetsFor, OnlyHundredHasTheOldTable) {
     struct Case {
-        GameVersion version;
+        GameRelease release;
         std::uint32_t block1;
         std::uint32_t hotlap_log;
     };
     const Case cases[] = {{100, 228648, 276484}, {113, 228824, 276836},
                           {110, 228824, 276836}, {-100, 228824, 276836}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.version);
-        const ImageLayout layout = make_layout(GameImage(), false, c.version, c.version != 100);
+        SCOPED_TRACE(c.release);
+        const ImageLayout layout = make_layout(GameImage(), false, c.release, c.release != 100);
         EXPECT_EQ(layout.block_base(0), 85900u);
         EXPECT_EQ(layout.block_base(1), c.block1);
-        EXPECT_EQ(offsets_for(c.version).car_block[0], 85900u);
-        EXPECT_EQ(offsets_for(c.version).car_block[1], c.block1);
-        EXPECT_EQ(offsets_for(c.version).hotlap_log, c.hotlap_log);
+        EXPECT_EQ(offsets_for(c.release).car_block[0], 85900u);
+        EXPECT_EQ(offsets_for(c.release).car_block[1], c.block1);
+        EXPECT_EQ(offsets_for(c.release).hotlap_log, c.hotlap_log);
     }
 }
 

@@ -1,0 +1,47 @@
+// The board as the tables a person reads, one per track and one of the
+// files left out: the one description of their columns and cells from which
+// the text, Markdown and HTML forms are written. Cells are UTF-8 with
+// control characters shown as "?"; each form escapes them its own way.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pitwise/board.hpp"
+
+namespace pitwise {
+
+struct BoardColumn {
+    std::string_view heading;
+    bool numeric = false;  // aligned to the right
+};
+
+struct DisplayTable {
+    std::string title;
+    std::vector<BoardColumn> columns;
+    std::vector<std::vector<std::string>> rows;
+    bool fastest_lap_note = false;  // a lap time of it is marked: kFastestLapNote goes under it
+};
+
+// Position, driver, lap time, gap, split 1, split 2, aids, release, file.
+DisplayTable track_display(const Board& board, const TrackTable& track);
+// File and reason, in the order named.
+DisplayTable left_out_display(const Board& board);
+
+// Calls visit(entry, ranked, left_out) for every file, in the order of the
+// records of the CSV and JSON Lines: the ranked laps track by track, then the
+// files left out. One of ranked and left_out is null.
+template <class Visit>
+void for_each_record(const Board& board, Visit visit) {
+    for (const TrackTable& track : board.tracks) {
+        for (const RankedLap& lap : track.laps) visit(board.entries.at(lap.entry), &lap, nullptr);
+    }
+    for (const LeftOut& left_out : board.left_out) visit(board.entries.at(left_out.entry), nullptr, &left_out);
+}
+
+// The line when no lap is ranked.
+inline constexpr std::string_view kNothingRanked = "No hotlap is ranked.";
+inline constexpr std::string_view kLeftOutTitle = "Left out";
+
+}  // namespace pitwise

@@ -1,0 +1,96 @@
+// The board as one self-contained HTML page to publish: its style inline,
+// no script, no image, nothing it would fetch; its Content-Security-Policy
+// forbids scripts and requests all the same. Every stored text and file name
+// is escaped, so it shows as text and is never read as markup.
+#include <string>
+
+#include "board/board_forms.hpp"
+#include "board/board_table.hpp"
+#include "board/board_texts.hpp"
+
+namespace pitwise {
+namespace {
+
+constexpr std::string_view kPageStart =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<title>Hotlap board</title>\n"
+    "<style>\n"
+    "body { font-family: system-ui, sans-serif; margin: 1rem auto; max-width: 72rem; padding: 0 1rem; }\n"
+    ".scroll { overflow-x: auto; }\n"
+    "table { border-collapse: collapse; margin-bottom: 0.5rem; }\n"
+    "th, td { padding: 0.2rem 0.6rem; border-bottom: 1px solid #bbb; text-align: left; white-space: nowrap; }\n"
+    "th.n, td.n { text-align: right; font-variant-numeric: tabular-nums; }\n"
+    "@media (prefers-color-scheme: dark) {\n"
+    "  body { background: #161616; color: #e8e8e8; }\n"
+    "  th, td { border-color: #555; }\n"
+    "}\n"
+    "</style>\n"
+    "</head>\n"
+    "<body>\n"
+    "<h1>Hotlap board</h1>\n";
+
+constexpr std::string_view kPageEnd = "</body>\n</html>\n";
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+void append_cell(std::string& out, std::string_view tag, const BoardColumn& column, std::string_view text) {
+    out += '<';
+    out += tag;
+    if (tag == "th") out += " scope=\"col\"";
+    if (column.numeric) out += " class=\"n\"";
+    out += '>';
+    out += escaped(text);
+    out += "</";
+    out += tag;
+    out += '>';
+}
+
+void write_table(OutputSink& out, const DisplayTable& table) {
+    std::string text = joined({"<section>\n<h2>", escaped(table.title), "</h2>\n<div class=\"scroll\">\n<table>\n"});
+    text += "<thead><tr>";
+    for (const BoardColumn& column : table.columns) append_cell(text, "th", column, column.heading);
+    text += "</tr></thead>\n<tbody>\n";
+    for (const auto& row : table.rows) {
+        text += "<tr>";
+        for (std::size_t i = 0; i < row.size(); ++i) append_cell(text, "td", table.columns[i], row[i]);
+        text += "</tr>\n";
+    }
+    text += "</tbody>\n</table>\n</div>\n";
+    if (table.fastest_lap_note) text += joined({"<p>", escaped(kFastestLapNote), "</p>\n"});
+    text += "</section>\n";
+    out.write(text);
+}
+
+}  // namespace
+
+void write_board_html(OutputSink& out, const Board& board) {
+    out.write(kPageStart);
+    if (const std::string rules = rules_text(board.rules); !rules.empty()) {
+        out.write(joined({"<p>", escaped(rules), "</p>\n"}));
+    }
+    if (board.tracks.empty()) out.write(joined({"<p>", escaped(kNothingRanked), "</p>\n"}));
+    for (const TrackTable& track : board.tracks) write_table(out, track_display(board, track));
+    if (!board.left_out.empty()) write_table(out, left_out_display(board));
+    out.write(kPageEnd);
+}
+
+}  // namespace pitwise

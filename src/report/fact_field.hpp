@@ -1,0 +1,252 @@
+// The parts the description of the facts (report/fact_fields.hpp) is made
+// of: what kind of value each field is, how a field is read from a record,
+// and the value it reads.
+//
+// A field is one row of a table in the order of the JSON record. Its depth
+// places it in the tree: the rows after an object or a list that are deeper
+// than it are its members. A list's members describe one item: a lone member
+// with no key makes a list of values (`leading_pair`), several make a list
+// of objects (`aids`).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "pitwise/facts.hpp"
+#include "report/time_text.hpp"
+
+namespace pitwise {
+
+// What a value is. The kind fixes its JSON type and how a CSV cell shows it.
+enum class FieldKind : std::uint8_t {
+    object,        // a JSON object of the fields below it
+    inline_group,  // fields written at their parent's level, all of them or none (the report's keys)
+    list,          // a JSON array of items
+    text,          // text in UTF-8: a file name, a message, a name the game stores
+    name,          // a name from the game's tables (a track, a level, a tyre, ...)
+    word,          // one of a fixed set of words ("reported", "hotlap", "analog", ...)
+    report_text,   // the text report's form of a number ("1.13", "25.6", "07/12/8/04/10/0520/60.0")
+    flag,          // true or false
+    count,         // a whole number from 0
+    integer,       // a whole number that may be negative (a position, a power)
+    index,         // a stored number that selects a name
+    percent,       // a whole percentage
+    real,          // a decimal number, written in its shortest exact form
+    lap_time,      // a time: {"ms", "text"}, the text as "M:SS.mmm"
+    race_time,     // a time: {"ms", "text"}, the text as "HhMMmSS.mmms"
+    digest,        // 32 lower-case hexadecimal digits
+};
+
+// The two forms of a time: its text (the value's own name in the CSV) and
+// its milliseconds (the name with "_ms").
+enum class TimeForm : std::uint8_t { text, ms };
+
+inline constexpr bool is_time_kind(FieldKind kind) {
+    return kind == FieldKind::lap_time || kind == FieldKind::race_time;
+}
+
+// The text of a time of that kind.
+inline TimeText time_text(FieldKind kind, std::uint32_t raw) {
+    return kind == FieldKind::race_time ? race_time_text(raw) : lap_time_text(raw);
+}
+
+// Marks of a field.
+enum FieldMark : std::uint8_t {
+    kGroupMark = 1 << 0,      // a group: its key adds nothing to the names of its members' columns
+    kMainMark = 1 << 1,       // the main form of its object: the column takes the object's name
+    kKeepsGroupMark = 1 << 2, // the column keeps its group's name ("car_number")
+    kNullableMark = 1 << 3,   // JSON null when the file has none
+    kOptionalMark = 1 << 4,   // the key is left out when the file has none
+};
+
+// How the items of a list are named in the CSV columns.
+enum class ItemNames : std::uint8_t {
+    one_cell,       // a list of any length: one cell (its getter gives the cell's text)
+    numbered,       // the list's name and the item's number from 1: "leading_pair_1"
+    wheels,         // "wheel_" and the wheel's number from 0, as the game numbers them
+    aid_names,      // the aid's name: "auto_brake"
+    control_names,  // the control's name: "clutch"
+};
+
+// How a CSV cell shows a flag.
+enum class FlagWords : std::uint8_t { true_false, custom_realistic, automatic_manual, star_blank };
+
+inline constexpr std::string_view flag_word(FlagWords words, bool value) {
+    switch (words) {
+        case FlagWords::true_false: return value ? "true" : "false";
+        case FlagWords::custom_realistic: return value ? "custom" : "realistic";
+        case FlagWords::automatic_manual: return value ? "automatic" : "manual";
+        case FlagWords::star_blank: return value ? "*" : "";
+    }
+    return {};
+}
+
+// A value read from a record for one field.
+class FieldValue {
+public:
+    enum class Type : std::uint8_t {
+        absent,   // the key is left out
+        null,     // JSON null, an empty cell
+        present,  // an object or group that the file has
+        items,    // a list: the number of its items
+        flag,
+        number,
+        real,
+        utf8,
+        latin1,   // ISO 8859-1, as the game stores its texts
+        time,     // a stored count of milliseconds (with its "no time" bits)
+        no_time,  // a time the file does not hold, shown "n/a"
+    };
+
+    static FieldValue absent() { return FieldValue(Type::absent); }
+    static FieldValue null() { return FieldValue(Type::null); }
+    static FieldValue present_if(bool present) { return FieldValue(present ? Type::present : Type::null); }
+    // `cell` is the CSV cell of a list shown in one cell.
+    static FieldValue items(std::size_t count, std::string cell = {}) {
+        FieldValue v(Type::items);
+        v.number_ = static_cast<std::int64_t>(count);
+        v.owned_ = std::move(cell);
+        return v;
+    }
+    static FieldValue flag(bool value) {
+        FieldValue v(Type::flag);
+        v.number_ = value ? 1 : 0;
+        return v;
+    }
+    static FieldValue number(std::int64_t value) {
+        FieldValue v(Type::number);
+        v.number_ = value;
+        return v;
+    }
+    template <typename T>
+    static FieldValue number_or_null(const std::optional<T>& value) {
+        return value ? number(static_cast<std::int64_t>(*value)) : null();
+    }
+    static FieldValue real(double value) {
+        FieldValue v(Type::real);
+        v.real_ = value;
+        return v;
+    }
+    // Text that outlives the value: in the record, or a literal.
+    static FieldValue text(std::string_view utf8) { return viewed(Type::utf8, utf8); }
+    template <typename T, typename = std::enable_if_t<std::is_same_v<T, std::string>>>
+    static FieldValue text(T&&) = delete;  // a temporary string would dangle: owned_text keeps it
+    static FieldValue owned_text(std::string utf8) {
+        FieldValue v(Type::utf8);
+        v.owned_ = std::move(utf8);
+        v.owns_ = true;
+        return v;
+    }
+    static FieldValue latin1(std::string_view latin1) { return viewed(Type::latin1, latin1); }
+    static FieldValue time(std::uint32_t raw) {
+        FieldValue v(Type::time);
+        v.number_ = raw;
+        return v;
+    }
+    static FieldValue time_or_none(const std::optional<std::uint32_t>& raw) {
+        return raw ? time(*raw) : FieldValue(Type::no_time);
+    }
+
+    Type type() const { return type_; }
+    bool is_set() const { return type_ != Type::absent && type_ != Type::null; }
+    bool flag_value() const { return number_ != 0; }
+    std::int64_t number_value() const { return number_; }
+    std::size_t item_count() const { return static_cast<std::size_t>(number_); }
+    std::uint32_t raw_time() const { return static_cast<std::uint32_t>(number_); }
+    double real_value() const { return real_; }
+    // The text of utf8 and latin1 values; the cell of a list.
+    std::string_view text_value() const { return owns_ || type_ == Type::items ? owned_ : view_; }
+
+private:
+    explicit FieldValue(Type type) : type_(type) {}
+    static FieldValue viewed(Type type, std::string_view text) {
+        FieldValue v(type);
+        v.view_ = text;
+        return v;
+    }
+
+    Type type_;
+    bool owns_ = false;
+    std::int64_t number_ = 0;
+    double real_ = 0;
+    std::string_view view_;
+    std::string owned_;
+};
+
+// Where a field is read: the file's record and name, and the items of the
+// lists being written (the outermost list first). The writers call a
+// field's getter only when every object, group and list above it is
+// present, so a getter may take them for granted.
+struct FieldAt {
+    const FileFacts& facts;
+    std::string_view file_name;
+    std::array<std::size_t, 2> item{};
+
+    const ReportFacts& report() const { return *facts.report(); }
+    const SessionFacts& session() const { return report().session; }
+    const CarFacts& car() const { return *report().car; }
+    const HotlapTimes* hotlap() const { return std::get_if<HotlapTimes>(&car().times); }
+    const SavedGameTimes* saved_game() const { return std::get_if<SavedGameTimes>(&car().times); }
+    const RaceResult& race() const { return *saved_game()->race; }
+    const ControllerFacts& controller() const { return *report().controller; }
+    const AidFacts& aid() const { return controller().aids[item[0]]; }
+    const ControlFacts& control() const { return controller().controls[item[0]]; }
+    const SetupFacts& setup() const { return *report().setup; }
+    const PitStrategy& pit() const { return *setup().pit_strategy; }
+};
+
+using FieldGetter = FieldValue (*)(const FieldAt&);
+
+// One row of the description.
+struct FactField {
+    char key[20] = {};  // the JSON key; empty for a list's values and for an inline group
+    FieldKind kind = FieldKind::text;
+    std::uint8_t depth = 0;  // 0: a key of the record itself
+    std::uint8_t marks = 0;  // FieldMark bits
+    std::uint8_t items = 0;  // a list's fixed number of items; 0 for any number (ItemNames::one_cell)
+    ItemNames item_names = ItemNames::one_cell;
+    FlagWords words = FlagWords::true_false;
+    FieldGetter get = nullptr;  // objects, groups: present or null; lists: their items
+
+    constexpr std::string_view key_view() const { return std::string_view(key); }
+    constexpr bool marked(FieldMark mark) const { return (marks & mark) != 0; }
+};
+
+// A fault in the description. Not constexpr: met while the description is
+// read at compile time, it stops the build with the reason in its argument.
+// Every row is read so (the static_asserts of report/field_names.hpp), so it
+// is never met at run time.
+inline void description_fault(const char* /*reason*/) {}
+
+// Rows of the description, by what they hold.
+constexpr FactField field_row(std::uint8_t depth, std::string_view key, FieldKind kind, FieldGetter get,
+                              std::uint8_t marks = 0) {
+    FactField f;
+    if (key.size() >= sizeof f.key) description_fault("a key longer than FactField::key holds");
+    for (std::size_t i = 0; i < key.size() && i + 1 < sizeof f.key; ++i) f.key[i] = key[i];
+    f.kind = kind;
+    f.depth = depth;
+    f.marks = marks;
+    f.get = get;
+    return f;
+}
+constexpr FactField flag_row(std::uint8_t depth, std::string_view key, FieldGetter get, std::uint8_t marks = 0,
+                             FlagWords words = FlagWords::true_false) {
+    FactField f = field_row(depth, key, FieldKind::flag, get, marks);
+    f.words = words;
+    return f;
+}
+constexpr FactField list_row(std::uint8_t depth, std::string_view key, std::uint8_t items, ItemNames names,
+                             FieldGetter get, std::uint8_t marks = 0) {
+    FactField f = field_row(depth, key, FieldKind::list, get, marks);
+    f.items = items;
+    f.item_names = names;
+    return f;
+}
+
+}  // namespace pitwise

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The Windows zip for players, made by packaging/make-package.sh from a
+# MinGW-w64 build of its own: its list of files, the texts with CRLF line
+# ends and otherwise their sources, the schema, the page and the examples as
+# they are, the players' README with its section on reporting a problem, and
+# pitwise.exe from the zip, run under Wine in its folder, reporting the
+# examples byte for byte as a native build of the tool does.
+#
+#   check_zip.sh (--page FILE | --no-page) --native TOOL [BUILD_DIR] [-- <cmake options>]
+#     --page FILE    the web page the zip must hold (build/web/pitwise.html of
+#                    the web stage); --no-page: a zip without it
+#     --native TOOL  a native pitwise built from the same sources (the
+#                    reference for pitwise.exe)
+#     BUILD_DIR      default build/package-windows; its Wine prefix is
+#                    BUILD_DIR/wine-prefix unless WINEPREFIX is set
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+usage() {
+    echo "usage: check_zip.sh (--page FILE | --no-page) --native TOOL [BUILD_DIR] [-- <cmake options>]" >&2
+    exit 2
+}
+
+page_option=()
+page=""
+case ${1:-} in
+    --page) [ $# -ge 2 ] || usage; page=$(realpath "$2"); page_option=(--page "$page"); shift 2 ;;
+    --no-page) page_option=(--no-page); shift ;;
+    *) usage ;;
+esac
+[ "${1:-}" = --native ] && [ $# -ge 2 ] || usage
+native=$(realpath "$2")
+shift 2
+[ -x "$native" ] || fail "no native tool at $native"
+build=build/package-windows
+if [ $# -gt 0 ] && [ "$1" != -- ]; then
+    build=$1
+    shift
+fi
+[ "${1:-}" != -- ] || shift
+jobs=${PITWISE_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
+scratch=$(mktemp -d)
+# Wine stays quiet and headless, in a prefix of its own; its server ends by
+# itself a few seconds after the last program: wait for it, so that nothing
+# of this check keeps running.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=${WINEPREFIX:-$PWD/$build/wine-prefix}
+unset DISPLAY
+wine=/usr/lib/wine/wine64
+finish() {
+    rm -rf "$scratch"
+    [ ! -d "$WINEPREFIX" ] || /usr/lib/wine/wineserver -w || true
+}
+trap finish EXIT
+version=$(sed -n 's/^project(pitwise VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+top=pitwise-$version-win64
+
+echo "--- packaging/make-package.sh zip"
+bash packaging/make-package.sh zip --build-dir "$build" --out "$scratch/zip" --jobs "$jobs" "${page_option[@]}" -- "$@"
+zip=$scratch/zip/$top.zip
+[ -f "$zip" ] || fail "make-package made no $top.zip"
+
+echo "--- files"
+expected=(pitwise.exe README.txt LICENSE.txt READ-ME-FIRST.txt pitwise.schema.json)
+[ -z "$page" ] || expected+=(pitwise.html)
+for example in examples/*.gp3; do expected+=("$example"); done
+listed=$(unzip -Z1 "$zip" | grep -v '/$' | sort)
+wanted=$(printf "$top/%s\n" "${expected[@]}" | sort)
+[ "$listed" = "$wanted" ] || fail "the zip holds:"$'\n'"$listed"$'\n'"expected:"$'\n'"$wanted"
+unzip -q "$zip" -d "$scratch/unzipped"
+unpacked=$scratch/unzipped/$top
+
+# The texts: every line ends in CRLF, and without the CRs they are the sources.
+for pair in packaging/README-players.txt:README.txt LICENSE:LICENSE.txt packaging/READ-ME-FIRST.txt:READ-ME-FIRST.txt; do
+    source=${pair%%:*}
+    text=$unpacked/${pair#*:}
+    [ -s "$text" ] || fail "${pair#*:} is empty"
+    [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] || fail "${pair#*:} has lines without CRLF"
+    sed 's/\r$//' "$text" | cmp -s - "$source" || fail "${pair#*:} is not $source"
+done
+# The tool's internal-error message sends its reader to the README's section
+# "Reporting a problem": the players' README has one, with no address that
+# cannot be reached.
+grep -qx $'Reporting a problem\r' "$unpacked/README.txt" || fail "README.txt has no section \"Reporting a problem\""
+if grep -q -i 'example\.org' "$unpacked"/*.txt; then fail "a text of the zip names example.org"; fi
+cmp -s doc/pitwise.schema.json "$unpacked/pitwise.schema.json" || fail "the zip's schema is not doc/pitwise.schema.json"
+[ -z "$page" ] || cmp -s "$page" "$unpacked/pitwise.html" || fail "the zip's page is not $page"
+for example in examples/*.gp3; do
+    cmp -s "$example" "$unpacked/$example" || fail "$example differs in the zip"
+done
+
+echo "--- pitwise.exe from the zip under Wine"
+[ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init
+(cd "$unpacked" && "$native" examples/*.gp3 >"$scratch/native.txt")
+[ -s "$scratch/native.txt" ] || fail "$native printed nothing"
+# The program expands the pattern itself and keeps the folder part as typed.
+(cd "$unpacked" && "$wine" pitwise.exe 'examples/*.gp3' >"$scratch/zip.txt")
+cmp -s "$scratch/native.txt" "$scratch/zip.txt" || fail "pitwise.exe from the zip reports the examples otherwise than $native"
+
+echo "=== zip checks passed: $(basename "$zip")"
