@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Builds the one-file web page: the HTML template with its style, the wasm
-loader, the wasm itself (base64, in a data block) and the page's script
-inlined, and a Content-Security-Policy that allows exactly those inline
-scripts and that style, by hash, and no connection at all."""
+itself (base64, in a data block), the wasm loader and the reader's worker
+script (in a block the page makes its worker from, not run in the page) and
+the page's script inlined, and a Content-Security-Policy that allows exactly
+that inline script and that style, by hash, a worker made from a blob, and
+no connection at all (the worker inherits the policy)."""
 
 import argparse
 import base64
@@ -25,7 +27,7 @@ def inline_safe(text: str, what: str) -> str:
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__)
-    for name in ("template", "style", "script", "loader", "wasm", "output", "version"):
+    for name in ("template", "style", "script", "loader", "worker", "wasm", "output", "version"):
         parser.add_argument("--" + name, required=True)
     args = parser.parse_args()
 
@@ -37,14 +39,18 @@ def main() -> None:
         script = inline_safe(f.read(), args.script)
     with open(args.loader, encoding="utf-8") as f:
         loader = inline_safe(f.read(), args.loader)
+    with open(args.worker, encoding="utf-8") as f:
+        worker = inline_safe(f.read(), args.worker)
     with open(args.wasm, "rb") as f:
         wasm_base64 = base64.b64encode(f.read()).decode("ascii")
 
     policy = "; ".join([
         "default-src 'none'",
         "connect-src 'none'",
-        # The wasm is compiled from bytes the page holds: 'wasm-unsafe-eval', no 'unsafe-eval'.
-        f"script-src {sha256_source(loader)} {sha256_source(script)} 'wasm-unsafe-eval'",
+        # The worker compiles the wasm from bytes the page holds: 'wasm-unsafe-eval', no 'unsafe-eval'.
+        f"script-src {sha256_source(script)} 'wasm-unsafe-eval'",
+        # The reader's worker, made from the page's own text.
+        "worker-src blob:",
         f"style-src {sha256_source(style)}",
         "img-src data:",
         "base-uri 'none'",
@@ -54,6 +60,7 @@ def main() -> None:
         "@CSP@": policy,
         "@STYLE@": style,
         "@LOADER@": loader,
+        "@WORKER@": worker,
         "@WASM_BASE64@": wasm_base64,
         "@SCRIPT@": script,
         "@VERSION@": args.version,

@@ -1,134 +1,147 @@
-// The page's script: hands each chosen file to the reader (the tool's own
-// C++ compiled to WebAssembly, see pitwise_web.cpp) and shows what it returns.
-// Everything a file holds reaches the page through textContent only.
+// The page's script: hands the chosen files to the reader, which runs in a
+// worker (reader_worker.js: the tool's own C++ compiled to WebAssembly), and
+// shows what it returns. Everything a file holds reaches the page through
+// textContent only.
 'use strict';
 (() => {
-  const HEAD_BYTES = 32;     // the header the reader judges before the body is read
   const SLICE_MS = 12;       // work between two yields to the browser
-  const READ_AHEAD = 32;     // files being read at once: each read of a blob waits on the browser
-  const READ_AHEAD_BYTES = 64 * 1024 * 1024;  // and at most this much of them held in memory
-  const FIELD = { text: 0, status: 1, csvRow: 2, jsonLine: 3, csvHeader: 4 };
-  // The columns the table shows, when the CSV has them; else it shows all.
-  const SHOWN_COLUMNS = [
-    'file', 'status', 'message', 'release', 'kind', 'track', 'session', 'driver', 'lap_time',
-    'fastest_lap', 'qualifying_time', 'race_time', 'race_pos', 'aids', 'warnings', 'level', 'team',
+  const POST_FILES = 16;     // files handed to a worker at once (each costs the page a look at the file)
+  const WORKERS = Math.min(4, Math.max(1, navigator.hardwareConcurrency || 1));
+  const READ_AHEAD_BYTES = 64 * 1024 * 1024;  // whole files held at once by all workers (one alone may pass it)
+
+  // The table's columns, left to right: the CSV's column of the first of
+  // `names` that the CSV has (a column the CSV has held under two names is
+  // found under either), or one the page makes ("note", "aids"); a column
+  // the CSV lacks is left out. On a phone each file is a card of the key
+  // columns; the others show on a tap ("More facts"). `width`: the track on
+  // a wide screen, in rem, fixed so that a long cell wraps instead of pushing
+  // the lap times out of sight; the two message columns stay narrow until a
+  // file has something to say.
+  const COLUMNS = [
+    { names: ['file'], label: 'File', width: 12, key: true },
+    { names: ['status'], label: 'Status', width: 7, key: true },
+    { names: ['note'], label: 'What it means', width: 14, key: true, page: true },
+    { names: ['message'], label: 'Tool\'s message', width: 12, key: true },
+    { names: ['driver'], label: 'Driver', width: 9.5, key: true },
+    { names: ['track'], label: 'Track', width: 9.5, key: true },
+    { names: ['lap_time'], label: 'Lap time', width: 6.5, key: true, time: true },
+    { names: ['fastest_lap', 'fastest_lap_time'], label: 'Fastest lap', width: 6.5, key: true, time: true },
+    { names: ['aids'], label: 'Driver aids', width: 18.5, key: true, page: true },
+    { names: ['kind'], label: 'Kind', width: 7 },
+    { names: ['release'], label: 'Release', width: 5.5 },
+    { names: ['session'], label: 'Session', width: 9 },
+    { names: ['level'], label: 'Level', width: 5.5 },
+    { names: ['team'], label: 'Team', width: 9 },
+    { names: ['qualifying_time'], label: 'Qualifying time', width: 7.5, time: true },
+    { names: ['race_time'], label: 'Race time', width: 8.5, time: true },
+    { names: ['race_pos', 'race_position'], label: 'Race position', width: 6 },
+    { names: ['warnings'], label: 'Warnings', width: 8.5 },
   ];
+  const QUIET_WIDTH = 6.5;
+
   // The eight driver aids' CSV columns, F1 to F8; each has a "_marker" column
-  // beside it ("*" when the controller log shows the aid not in effect).
+  // beside it holding the report's "*".
   const AID_COLUMNS = [
     'auto_brake', 'auto_gear', 'spin_recovery', 'indestructible',
     'best_line', 'best_gear', 'throttle_help', 'steering_help',
   ];
+  const AID_NAMES = [
+    'Auto Brake', 'Auto Gear', 'Spin Recovery', 'Indestructible',
+    'Best Line', 'Best Gear', 'Throttle Help', 'Steering Help',
+  ];
+  const AID_STATES = {
+    'on': 'on', 'on?': 'on, although the game does not offer it', 'off': 'off', '---': 'not offered, not on',
+  };
 
-  const utf8 = new TextDecoder('utf-8');  // drops a leading byte-order mark
-  const encoder = new TextEncoder();
+  // What a file's status, warning and refusal mean, in a player's words.
+  const WARNINGS = { 'checksum error': 'The file was changed or damaged after the game wrote it.' };
+  const REFUSALS = {
+    not_gp3_data: 'Not a GP3 file: some other kind of file, or a GP3 file whose start is damaged.',
+    not_hotlap_or_saved_game: 'A GP3 file, but not a hotlap or a saved game (names, records, controls, '
+      + 'car setups or the like): choose a hotlap or a saved game.',
+    too_large: 'Too large: a hotlap or saved game holds a few hundred kilobytes of game data, this file more '
+      + 'than 64 MiB. It is not one, or it is damaged.',
+    cannot_open: 'The file cannot be read: it may have been moved, renamed or changed since you chose it. '
+      + 'Choose it again.',
+    cannot_read: 'The file cannot be read: it may have been moved, renamed or changed since you chose it. '
+      + 'Choose it again.',
+    truncated: 'This file is cut short: it holds too little game data to be read. Copy it again from the '
+      + 'game\'s folder.',
+    corrupt_packed_data: 'This file is damaged: its packed game data does not unpack, most often after a copy '
+      + 'or download that was cut short. Fetch the file again.',
+  };
+  const REPORT_ENDS = {
+    session_not_started: 'The session had not started when the game was saved: only the session is shown.',
+    player_car_not_found: 'The player\'s car is not in this file: only the session is shown.',
+    no_setup_stored: 'No car setup is stored for this car at this track: the setup is not shown.',
+  };
+  const STOPPED = 'This file is cut short or damaged: its report stops here.';
+  const EMPTY = 'Empty file.';
+  const TOO_SHORT = 'Too short to be a hotlap or saved game: there is nothing in it to show.';
+
   const $ = (id) => document.getElementById(id);
 
-  // ---- the reader -------------------------------------------------------
+  // ---- the reader, in its workers ---------------------------------------
 
-  class Reader {
-    constructor(module) { this.m = module; }
-
-    // Copies bytes into the wasm heap for the length of `use`.
-    withHeapBytes(bytes, use) {
-      const pointer = this.m._malloc(Math.max(bytes.length, 1));
-      if (pointer === 0) throw new Error('out of memory');
-      try {
-        this.m.HEAPU8.set(bytes, pointer);
-        return use(pointer);
-      } finally {
-        this.m._free(pointer);
-      }
-    }
-
-    fieldBytes(field) {
-      const pointer = this.m._pw_result(field);
-      const size = this.m._pw_result_size(field);
-      return this.m.HEAPU8.slice(pointer, pointer + size);  // a copy: the heap may move
-    }
-
-    result() {
-      return {
-        text: utf8.decode(this.fieldBytes(FIELD.text)),
-        status: utf8.decode(this.fieldBytes(FIELD.status)),
-        csvRow: this.fieldBytes(FIELD.csvRow),
-        jsonLine: this.fieldBytes(FIELD.jsonLine),
-      };
-    }
-
-    csvHeader() { return this.fieldBytes(FIELD.csvHeader); }
-
-    // True when the head settles the file (the results are then ready).
-    readHead(head, fileSize, name) {
-      return this.withHeapBytes(name, (namePointer) =>
-        this.withHeapBytes(head, (headPointer) =>
-          this.m._pw_read_head(headPointer, head.length, fileSize, namePointer, name.length) !== 0));
-    }
-
-    readFile(bytes, name, release) {
-      this.withHeapBytes(name, (namePointer) =>
-        this.withHeapBytes(bytes, (pointer) =>
-          this.m._pw_read_file(pointer, bytes.length, namePointer, name.length, release)));
-    }
-
-    readFailed(name, reason) {
-      const reasonBytes = encoder.encode(reason);
-      this.withHeapBytes(name, (namePointer) =>
-        this.withHeapBytes(reasonBytes, (reasonPointer) =>
-          this.m._pw_read_failed(namePointer, name.length, reasonPointer, reasonBytes.length)));
-    }
-  }
-
+  // The workers are made from the text of the loader and of
+  // reader_worker.js, which the page holds as a block that is not run here;
+  // each compiles the wasm from the bytes the page holds, and fetches nothing.
+  const workers = (() => {
+    const url = URL.createObjectURL(new Blob([$('reader-source').textContent], { type: 'text/javascript' }));
+    const made = Array.from({ length: WORKERS }, () => new Worker(url));
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    return made;
+  })();
   const readerReady = (() => {
     const base64 = $('reader-wasm').textContent.trim();
     const binary = atob(base64);
     const wasm = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) wasm[i] = binary.charCodeAt(i);
-    // With the bytes given, the loader compiles them and fetches nothing.
-    return createPitwiseReader({ wasmBinary: wasm }).then((module) => new Reader(module));
+    return Promise.all(workers.map((worker) => new Promise((resolve, reject) => {
+      worker.addEventListener('message', function started(event) {
+        if (event.data.type !== 'ready' && event.data.type !== 'failed') return;
+        worker.removeEventListener('message', started);
+        if (event.data.type === 'ready') resolve(event.data);
+        else reject(event.data.reason);
+      });
+      worker.addEventListener('error', (event) => reject(event.message || 'the worker did not start'));
+      worker.postMessage({ type: 'init', wasm: wasm.slice().buffer });
+    }))).then((ready) => ready[0]);
   })();
 
-  // One file, read the way the tool reads it: the head first, the rest only
-  // when the head does not settle it (a file over 64 MiB is never loaded).
-  async function readOneFile(reader, file, release) {
-    const name = encoder.encode(file.name);
-    try {
-      const head = new Uint8Array(await file.slice(0, HEAD_BYTES).arrayBuffer());
-      if (reader.readHead(head, file.size, name)) return reader.result();
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      reader.readFile(bytes, name, release);
-    } catch (error) {
-      reader.readFailed(name, error && error.message ? error.message : String(error));
+  // The bytes of whole files read ahead in all workers and not yet handed to
+  // the reader: at most `limit` held at once, except one file alone, which
+  // may pass it. Takers are served in the order they asked.
+  class ByteBudget {
+    constructor(limit) {
+      this.limit = limit;
+      this.held = 0;
+      this.peak = 0;
+      this.waiting = [];
     }
-    return reader.result();
-  }
 
-  // ---- CSV --------------------------------------------------------------
+    take(bytes) {
+      return new Promise((resolve) => {
+        this.waiting.push({ bytes, resolve });
+        this.serve();
+      });
+    }
 
-  // The fields of one RFC 4180 record (the row's line end included or not).
-  function parseCsvRecord(text) {
-    const fields = [];
-    let field = '';
-    let quoted = false;
-    for (let i = 0; i < text.length; ++i) {
-      const c = text[i];
-      if (quoted) {
-        if (c === '"' && text[i + 1] === '"') { field += '"'; ++i; }
-        else if (c === '"') quoted = false;
-        else field += c;
-      } else if (c === '"') {
-        quoted = true;
-      } else if (c === ',') {
-        fields.push(field);
-        field = '';
-      } else if (c === '\r' || c === '\n') {
-        break;
-      } else {
-        field += c;
+    give(bytes) {
+      this.held -= bytes;
+      this.serve();
+    }
+
+    serve() {
+      while (this.waiting.length > 0) {
+        const { bytes, resolve } = this.waiting[0];
+        if (this.held > 0 && this.held + bytes > this.limit) return;
+        this.waiting.shift();
+        this.held += bytes;
+        this.peak = Math.max(this.peak, this.held);
+        resolve();
       }
     }
-    fields.push(field);
-    return fields;
   }
 
   // ---- sorting ----------------------------------------------------------
@@ -150,17 +163,22 @@
     if (a.n !== undefined && b.n !== undefined) return a.n - b.n;
     if (a.n !== undefined) return -1;  // numbers before text
     if (b.n !== undefined) return 1;
-    return a.s.localeCompare(b.s, undefined, { numeric: true, sensitivity: 'base' });
+    return collator.compare(a.s, b.s);
   }
+  const collator = new Intl.Collator(undefined, { numeric: true, sensitivity: 'base' });
 
   // ---- the page's state -------------------------------------------------
 
   const state = {
     files: [],
-    results: [],        // per file: { name, text, status, csvRow, jsonLine, cells, row }
+    results: [],        // per file shown: { name, size, text, status, csvRow, jsonLine, refusal, csv, note, aids, row }
+    arrived: new Map(), // results from the workers not yet shown, by their file's place
+    budget: null,       // the run's ByteBudget
+    finish: null,       // ends the current run once every file is shown
     header: null,       // the CSV header's bytes
-    columns: [],        // the CSV's column names
-    shown: [],          // indices of the columns the table shows
+    csvIndex: new Map(),  // the CSV's column names, to their place in a row
+    shown: [],          // the table's columns: { name, label, key }
+    spoken: false,      // whether a file of this run has a note or a message
     sort: null,         // { column, descending }
     run: 0,             // counts runs, so a newer run stops an older one
   };
@@ -169,64 +187,186 @@
   const tableHead = table.tHead.rows[0];
   const tableBody = table.tBodies[0];
 
-  // The table's own column "aids": the keys of the aids switched on, as in
-  // "F1 F3 F8*", from the row's aid columns.
-  function withAidSummary(cells) {
-    const keys = [];
-    AID_COLUMNS.forEach((name, i) => {
-      const value = cells[state.columns.indexOf(name)] ?? '';
-      const marker = cells[state.columns.indexOf(name + '_marker')] ?? '';
-      if (value === 'on' || value === 'on?') keys.push(`F${i + 1}${value === 'on?' ? '?' : ''}${marker}`);
-    });
-    return [...cells, keys.join(' ')];
+  // A cell of the file's CSV row by column name ('' when the CSV has no such column).
+  const csvCell = (result, name) => result.csv[state.csvIndex.get(name)] ?? '';
+
+  // What the file's status, warning and refusal mean, in a player's words.
+  function noteOf(result, size) {
+    const lines = [];
+    const warning = csvCell(result, 'warnings');
+    if (warning !== '') {
+      lines.push(WARNINGS[warning] ? { lead: `Warning: ${warning}:`, text: WARNINGS[warning] }
+        : { lead: `Warning: ${warning}.`, text: '' });
+    }
+    if (result.status === 'ignored') lines.push({ text: size === 0 ? EMPTY : TOO_SHORT });
+    else if (result.status === 'stopped') lines.push({ text: STOPPED });
+    else if (result.status === 'error') lines.push({ text: REFUSALS[result.refusal] ?? 'The file cannot be read.' });
+    else if (REPORT_ENDS[csvCell(result, 'report_end')]) lines.push({ text: REPORT_ENDS[csvCell(result, 'report_end')] });
+    return lines;
   }
 
-  function setUpColumns(reader) {
-    state.header = reader.csvHeader();
-    state.columns = [...parseCsvRecord(utf8.decode(state.header)), 'aids'];
-    const wanted = SHOWN_COLUMNS.map((name) => state.columns.indexOf(name)).filter((i) => i >= 0);
-    state.shown = wanted.length >= 3 ? wanted : state.columns.map((_, i) => i);
-    for (const index of state.shown) {
+  // The eight aids of a reported file, F1 to F8, each with its state and the
+  // report's "*"; none for a file with no aids.
+  function aidsOf(result) {
+    const aids = AID_COLUMNS.map((name, i) => ({
+      key: `F${i + 1}`, name: AID_NAMES[i], state: csvCell(result, name), marker: csvCell(result, name + '_marker'),
+    }));
+    return aids.some((aid) => aid.state !== '') ? aids : [];
+  }
+
+  // The text of a page column, for sorting.
+  function pageText(result, name) {
+    if (name === 'note') return result.note.map((line) => (line.lead ? `${line.lead} ${line.text}` : line.text)).join(' ');
+    return result.aids.map((aid) => `${aid.key} ${aid.state}${aid.marker}`).join(' ');
+  }
+
+  const cellText = (result, column) => (column.page ? pageText(result, column.name) : csvCell(result, column.name));
+
+  function setUpColumns({ header, columns: names }) {
+    state.header = header;
+    state.csvIndex = new Map(names.map((name, i) => [name, i]).reverse());  // the first of a name counts
+    state.shown = [];
+    for (const column of COLUMNS) {
+      const name = column.page ? column.names[0] : column.names.find((n) => state.csvIndex.has(n));
+      if (name !== undefined) state.shown.push({ ...column, name });
+    }
+    if (state.shown.filter((column) => !column.page).length < 3) {
+      // A CSV that is not the one this page knows: show all its columns.
+      state.shown = names.map((name, i) => ({ name, label: name.replace(/_/g, ' '), width: 8, key: i < 3 }));
+    }
+    fitColumns(false);
+    for (const column of state.shown) {
       const th = document.createElement('th');
       th.scope = 'col';
+      th.setAttribute('role', 'columnheader');
       const button = document.createElement('button');
       button.type = 'button';
-      button.textContent = state.columns[index].replace(/_/g, ' ');
-      button.addEventListener('click', () => sortBy(index));
+      button.textContent = column.label;
+      button.addEventListener('click', () => sortBy(column));
       th.append(button);
-      th.dataset.column = state.columns[index];
+      th.dataset.column = column.name;
+      if (!column.key) th.className = 'other';
       tableHead.append(th);
     }
+    const more = document.createElement('th');
+    more.scope = 'col';
+    more.setAttribute('role', 'columnheader');
+    more.className = 'more';
+    more.dataset.column = 'more';
+    more.textContent = 'More';
+    tableHead.append(more);
   }
 
-  function makeRow(result) {
+  // A wide screen lays the rows out on these tracks (a phone ignores them).
+  function fitColumns(spoken) {
+    state.spoken = spoken;
+    const widths = state.shown.map((column) =>
+      (!spoken && (column.name === 'note' || column.name === 'message') ? QUIET_WIDTH : column.width));
+    table.style.setProperty('--columns', widths.map((width) => `${width}rem`).join(' '));
+    table.style.setProperty('--table-width', `${widths.reduce((sum, width) => sum + width, 0)}rem`);
+  }
+
+  function appendNote(parent, note) {
+    note.forEach((line, i) => {
+      if (i > 0) parent.append(' ');
+      const p = document.createElement('p');
+      if (line.lead) {
+        const lead = document.createElement('strong');
+        lead.textContent = line.lead;
+        p.append(lead, ' ');
+      }
+      p.append(line.text);
+      parent.append(p);
+    });
+  }
+
+  function appendAids(parent, aids) {
+    if (aids.length === 0) return;
+    const list = document.createElement('span');
+    list.className = 'aids';
+    parent.append(list);
+    aids.forEach((aid, i) => {
+      if (i > 0) list.append(' ');
+      const span = document.createElement('span');
+      span.className = 'aid';
+      span.dataset.state = aid.state;
+      span.title = `${aid.key} ${aid.name}: ${AID_STATES[aid.state] ?? aid.state}`
+        + (aid.marker ? '; * in the controller log' : '');
+      span.textContent = `${aid.key} ${aid.state}`;
+      if (aid.marker) {
+        const mark = document.createElement('b');
+        mark.className = 'mark';
+        mark.textContent = aid.marker;
+        span.append(mark);
+      }
+      list.append(span);
+    });
+  }
+
+  function makeRow(result, position) {
     const tr = document.createElement('tr');
-    tr.className = 'status-' + result.status;
+    tr.setAttribute('role', 'row');
+    tr.className = 'status-' + result.status + (csvCell(result, 'warnings') !== '' ? ' warned' : '');
     tr.dataset.file = result.name;
     tr.dataset.status = result.status;
-    for (const index of state.shown) {
+    let others = 0;
+    for (const column of state.shown) {
       const td = document.createElement('td');
-      const value = result.cells[index] ?? '';
-      td.textContent = value;
-      if (state.columns[index] === 'message') td.className = 'wrap';
-      else if (sortKey(value).n !== undefined && /[:hms]/.test(value)) td.className = 'time';
+      td.setAttribute('role', 'cell');
+      td.dataset.column = column.name;
+      td.dataset.label = column.label;
+      if (!column.key || column.time) td.className = `${column.key ? '' : 'other'} ${column.time ? 'time' : ''}`.trim();
+      if (column.page && column.name === 'note') {
+        appendNote(td, result.note);
+      } else if (column.page && column.name === 'aids') {
+        appendAids(td, result.aids);
+      } else if (column.name === 'file') {
+        const link = document.createElement('a');
+        link.href = `#report-${position}`;
+        link.textContent = csvCell(result, 'file');
+        td.append(link);
+      } else {
+        const value = csvCell(result, column.name);
+        td.textContent = value;
+        if (!column.key && value !== '') ++others;
+      }
       tr.append(td);
     }
+    const more = document.createElement('td');
+    more.setAttribute('role', 'cell');
+    more.className = 'more';
+    more.dataset.column = 'more';
+    if (others > 0) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'more';
+      button.setAttribute('aria-expanded', 'false');
+      button.textContent = 'More facts';
+      more.append(button);
+    }
+    tr.append(more);
     return tr;
   }
 
-  function makeReport(result) {
+  function makeReport(result, position) {
     const section = document.createElement('section');
-    section.className = 'report';
+    section.className = 'report status-' + result.status;
+    section.id = `report-${position}`;
     const heading = document.createElement('h3');
     heading.textContent = result.name;
     section.append(heading);
+    if (result.note.length > 0) {
+      const note = document.createElement('div');
+      note.className = 'note';
+      appendNote(note, result.note);
+      section.append(note);
+    }
     if (result.status === 'ignored') {
       // The tool prints nothing for such a file; the record's message says why.
-      const note = document.createElement('p');
-      note.className = 'note';
-      note.textContent = result.cells[state.columns.indexOf('message')] ?? '';
-      section.append(note);
+      const message = document.createElement('p');
+      message.className = 'message';
+      message.textContent = csvCell(result, 'message');
+      section.append(message);
     }
     const pre = document.createElement('pre');
     pre.dataset.file = result.name;
@@ -234,6 +374,16 @@
     section.append(pre);
     return section;
   }
+
+  // "More facts" on a card shows the rest of its row.
+  tableBody.addEventListener('click', (event) => {
+    const button = event.target.closest('button.more');
+    if (!button) return;
+    const open = button.getAttribute('aria-expanded') !== 'true';
+    button.setAttribute('aria-expanded', String(open));
+    button.textContent = open ? 'Fewer facts' : 'More facts';
+    button.closest('tr').classList.toggle('open', open);
+  });
 
   function sortBy(column) {
     const descending = state.sort && state.sort.column === column ? !state.sort.descending : false;
@@ -247,20 +397,19 @@
     const { column, descending } = state.sort;
     const th = tableHead.cells[state.shown.indexOf(column)];
     if (th) th.setAttribute('aria-sort', descending ? 'descending' : 'ascending');
-    const order = state.results.map((result, position) => ({ result, position, key: sortKey(result.cells[column] ?? '') }));
+    const order = state.results.map((result, position) => ({ result, position, key: sortKey(cellText(result, column)) }));
     order.sort((a, b) => {
       let c = compareKeys(a.key, b.key);
       if (descending && !a.key.empty && !b.key.empty) c = -c;
       return c || a.position - b.position;
     });
-    const fragment = document.createDocumentFragment();
-    for (const { result } of order) fragment.append(result.row);
-    tableBody.append(fragment);
+    tableBody.replaceChildren(...order.map(({ result }) => result.row));
   }
 
   // ---- a run over the chosen files --------------------------------------
 
-  const yieldToBrowser = () => new Promise((resolve) => setTimeout(resolve, 0));
+  const yieldToBrowser = () => (globalThis.scheduler && scheduler.yield
+    ? scheduler.yield() : new Promise((resolve) => setTimeout(resolve, 0)));
 
   function chosenRelease() {
     return Number(document.querySelector('input[name="release"]:checked').value);
@@ -268,15 +417,22 @@
 
   function say(text) { $('status').textContent = text; }
 
+  // A run over the chosen files: they go to the workers a few at a time, in
+  // turn, and their results, put back in the order given, are shown in
+  // slices between which the browser gets its turn.
   async function readAll() {
     const run = ++state.run;
+    const stale = () => run !== state.run;
     const started = performance.now();
     const files = state.files;
     const release = chosenRelease();
-    const reader = await readerReady;
-    if (run !== state.run) return;
+    await readerReady;
+    if (stale()) return;
 
     state.results = [];
+    state.arrived = new Map();
+    state.budget = new ByteBudget(READ_AHEAD_BYTES);
+    if (state.spoken) fitColumns(false);
     tableBody.replaceChildren();
     $('reports').replaceChildren();
     $('save-csv').disabled = true;
@@ -287,60 +443,96 @@
     progress.value = 0;
     $('progress-box').hidden = false;
     say(`Reading ${files.length} file${files.length === 1 ? '' : 's'}.`);
+    state.finish = () => finishRun(files, started);
 
-    let rows = document.createDocumentFragment();
-    let reports = document.createDocumentFragment();
-    const flush = () => {
-      tableBody.append(rows);
-      $('reports').append(reports);
-      rows = document.createDocumentFragment();
-      reports = document.createDocumentFragment();
-      progress.value = state.results.length;  // the live status speaks only at the start and the end
-    };
-    // The files are read a few at a time and shown in the order given. A
-    // file too large to be read whole costs only its head.
-    const reading = [];
-    let next = 0;
-    let bytesAhead = 0;
-    const cost = (file) => (file.size > READ_AHEAD_BYTES ? HEAD_BYTES : file.size);
-    const readAhead = () => {
-      while (next < files.length && reading.length < READ_AHEAD &&
-             (reading.length === 0 || bytesAhead + cost(files[next]) <= READ_AHEAD_BYTES)) {
-        bytesAhead += cost(files[next]);
-        reading.push(readOneFile(reader, files[next++], release));
+    for (const worker of workers) worker.postMessage({ type: 'run', run, release });
+    if (files.length === 0) state.finish();
+    for (let first = 0; first < files.length; first += POST_FILES) {
+      const worker = workers[(first / POST_FILES) % workers.length];
+      worker.postMessage({ type: 'files', run, first, files: files.slice(first, first + POST_FILES) });
+      await yieldToBrowser();
+      if (stale()) return;
+    }
+  }
+
+  let showing = false;  // whether showArrived is on its way
+
+  const stopped = (reason) => {
+    say('The reader stopped: ' + reason);
+    document.body.dataset.state = 'failed';
+  };
+  for (const worker of workers) {
+    worker.addEventListener('error', (event) => {
+      if (document.body.dataset.state === 'busy') stopped(event.message || 'a worker failed');
+    });
+    worker.addEventListener('message', (event) => {
+      const message = event.data;
+      if (message.run !== state.run) return;  // a run that a newer one replaced
+      const budget = state.budget;
+      if (message.type === 'take') {
+        budget.take(message.bytes).then(() => {
+          if (budget === state.budget) worker.postMessage({ type: 'granted', run: message.run, ticket: message.ticket });
+        });
+      } else if (message.type === 'give') {
+        budget.give(message.bytes);
+      } else if (message.type === 'failed') {
+        stopped(message.reason);
+      } else if (message.type === 'results') {
+        for (const result of message.results) state.arrived.set(result.position, result);
+        if (!showing && state.arrived.has(state.results.length)) {
+          showing = true;
+          setTimeout(showArrived, 0);
+        }
       }
-    };
-    readAhead();
-    let sliceStart = performance.now();
-    for (const file of files) {
-      const result = await reading.shift();
-      if (run !== state.run) return;  // a newer run took over
-      bytesAhead -= cost(file);
-      readAhead();
-      result.name = file.name;
-      result.cells = withAidSummary(parseCsvRecord(utf8.decode(result.csvRow)));
-      result.row = makeRow(result);
+    });
+  }
+
+  // Shows the results that have arrived, in the order given, for SLICE_MS
+  // at a time.
+  function showArrived() {
+    showing = false;
+    const sliceStart = performance.now();
+    const rows = document.createDocumentFragment();
+    const reports = document.createDocumentFragment();
+    const files = state.files;
+    while (state.arrived.has(state.results.length) && performance.now() - sliceStart < SLICE_MS) {
+      const position = state.results.length;
+      const result = state.arrived.get(position);
+      state.arrived.delete(position);
+      result.name = files[position].name;
+      result.note = noteOf(result, result.size);
+      result.aids = aidsOf(result);
+      if (!state.spoken && (result.note.length > 0 || csvCell(result, 'message') !== '')) fitColumns(true);
+      result.row = makeRow(result, position);
       state.results.push(result);
       rows.append(result.row);
-      reports.append(makeReport(result));
-      if (performance.now() - sliceStart > SLICE_MS) {
-        flush();
-        await yieldToBrowser();
-        if (run !== state.run) return;
-        sliceStart = performance.now();
-      }
+      reports.append(makeReport(result, position));
     }
-    flush();
+    tableBody.append(rows);
+    $('reports').append(reports);
+    $('progress').value = state.results.length;  // the live status speaks only at the start and the end
+    if (state.arrived.has(state.results.length)) {
+      showing = true;
+      setTimeout(showArrived, 0);
+    } else if (state.results.length === files.length) {
+      state.finish();
+    }
+  }
+
+  function finishRun(files, started) {
     applySort();
     $('progress-box').hidden = true;
-    const reported = state.results.filter((r) => r.status === 'reported').length;
     const count = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
+    const reported = state.results.filter((r) => r.status === 'reported').length;
+    const warned = state.results.filter((r) => csvCell(r, 'warnings') !== '').length;
     say(files.length === 0 ? 'No file chosen.'
-      : `${count(files.length, 'file')} read: ${reported} reported, ${files.length - reported} not.`);
+      : `${count(files.length, 'file')} read: ${reported} reported, ${files.length - reported} not`
+        + (warned > 0 ? `; ${count(warned, 'warning')}.` : '.'));
     $('save-csv').disabled = files.length === 0;
     $('save-json').disabled = files.length === 0;
     document.body.dataset.state = 'done';
     document.body.dataset.runMs = (performance.now() - started).toFixed(1);
+    document.body.dataset.peakHeldBytes = String(state.budget.peak);
     document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
   }
 
@@ -390,9 +582,13 @@
     if (event.dataTransfer.files.length > 0) choose(event.dataTransfer.files);
   });
 
-  readerReady.then((reader) => {
-    setUpColumns(reader);
+  // On a phone the key to the table starts folded, one tap away.
+  if (window.matchMedia('(max-width: 47.99rem)').matches) $('legend').open = false;
+
+  readerReady.then((ready) => {
+    setUpColumns(ready);
     say('Ready: choose or drop GP3 files.');
+    document.body.dataset.readers = String(workers.length);
     document.body.dataset.state = 'ready';
   }, (error) => say('The reader could not start: ' + error));
 })();

@@ -1,8 +1,8 @@
 // The web page's way into the reader: plain C functions over the wasm heap.
 //
 // The page copies a file's name (UTF-8) and bytes into memory it took with
-// malloc, calls one of the pw_read functions, then takes the four results of
-// that file with pw_result / pw_result_size before the next call replaces
+// malloc, calls one of the pw_read functions, then takes the results of that
+// file with pw_result / pw_result_size before the next call replaces
 // them. Nothing here reads files itself: the page hands over bytes, the
 // reader (include/pitwise/pitwise.hpp) turns them into facts, and the
 // project's writers turn the facts into the tool's text, CSV and JSON.
@@ -24,8 +24,23 @@ enum ResultField : int {
     kCsvRow = 2,     // the file's CSV row
     kJsonLine = 3,   // the file's JSON Lines record
     kCsvHeader = 4,  // the byte-order mark and the header row (the same for every file)
-    kFieldCount = 5,
+    kRefusal = 5,    // why a refused file was refused, as a word (RefusalKind); else empty
+    kFieldCount = 6,
 };
+
+// The page words its own message for each kind of refusal.
+std::string_view refusal_word(pitwise::RefusalKind kind) {
+    switch (kind) {
+        case pitwise::RefusalKind::cannot_open: return "cannot_open";
+        case pitwise::RefusalKind::cannot_read: return "cannot_read";
+        case pitwise::RefusalKind::too_large: return "too_large";
+        case pitwise::RefusalKind::corrupt_packed_data: return "corrupt_packed_data";
+        case pitwise::RefusalKind::not_gp3_data: return "not_gp3_data";
+        case pitwise::RefusalKind::not_hotlap_or_saved_game: return "not_hotlap_or_saved_game";
+        case pitwise::RefusalKind::truncated: return "truncated";
+    }
+    return "other";
+}
 
 std::string fields[kFieldCount];
 pitwise::RunContext run;  // its buffers are kept from file to file, as in the tool's loop
@@ -54,6 +69,9 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
     pitwise::StringSink line;
     pitwise::write_json_record(line, name, facts);
     fields[kJsonLine] = line.take();
+
+    const pitwise::Refusal* refusal = facts.refusal();
+    fields[kRefusal] = refusal ? std::string(refusal_word(refusal->kind)) : std::string();
 }
 
 }  // namespace

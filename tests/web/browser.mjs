@@ -1,6 +1,7 @@
 // Headless Chromium for the web page's tests and measurements: the
-// machine's own browser (nothing is downloaded), a fresh empty profile, and
-// watchers that record every request and script error of a page.
+// machine's own browser (nothing is downloaded), a fresh empty profile,
+// watchers that record every request and script error of a page, and a way
+// into the page's reader workers, where the files are read.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -61,4 +62,15 @@ export async function chooseFiles(page, paths) {
 
 export async function waitForRun(page, runs, timeout = 120000) {
   await page.waitForFunction((n) => Number(document.body.dataset.runs || 0) >= n, { timeout, polling: 20 }, runs);
+}
+
+// Runs `fn` (with `args`) in each of the page's reader workers and gives
+// back what each returned.
+export async function inReaders(page, fn, ...args) {
+  const count = await page.evaluate(() => Number(document.body.dataset.readers));
+  for (let waited = 0; page.workers().length < count; waited += 20) {
+    if (waited > 10000) throw new Error(`the page has ${page.workers().length} of its ${count} reader workers`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  return Promise.all(page.workers().map((worker) => worker.evaluate(fn, ...args)));
 }

@@ -80,3 +80,18 @@ export function withByteFlipped(file, offset) {
   copy[offset < 0 ? copy.length + offset : offset] ^= 0xff;
   return copy;
 }
+
+// The file with header byte 4's kind (its low seven bits) set to `kind`.
+export function withKind(file, kind) {
+  const copy = Uint8Array.from(file);
+  copy[4] = (copy[4] & PACKED_BIT) | kind;
+  return copy;
+}
+
+// The file with the little-endian 16-bit word at `offset` of its image set to `change(word)`.
+export function withImageWord16(file, offset, change) {
+  const image = imageOf(file);
+  const view = new DataView(image.buffer);
+  view.setUint16(offset, change(view.getUint16(offset, true)), true);
+  return fileOf(file, image);
+}

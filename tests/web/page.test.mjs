@@ -13,8 +13,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { chooseFiles, launchBrowser, openPage, waitForRun } from './browser.mjs';
-import { withByteFlipped, withWordReplaced } from './gp3_files.mjs';
+import { chooseFiles, inReaders, launchBrowser, openPage, waitForRun } from './browser.mjs';
+import { withByteFlipped, withImageWord16, withKind, withWordReplaced } from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
 const EXAMPLES = process.env.PITWISE_EXAMPLES ?? path.resolve('../../examples');
@@ -23,7 +23,10 @@ const SCREENSHOT = process.env.PITWISE_SCREENSHOT;
 const EXAMPLE_NAMES = ['hotlap-100.gp3', 'hotlap-113.gp3', 'qualifying-113.gp3', 'race-100.gp3'];
 const HOTLAP_LAP_MS = 105337;  // the examples' hotlap time, 1:45.337
 const HUGE_SIZE = 65 * 1024 * 1024;
+const LIMIT_SIZE = 64 * 1024 * 1024 + 36;  // 64 MiB of game data with the header and trailer: the largest file read
 const MARKUP_NAME = '<img src=x onerror=alert(1)>.gp3';
+const BOM_NAME = '\uFEFFcorrupt.gp3';  // a name that begins with U+FEFF, quoted by the file's message
+const AIDS_ENABLED_100 = 228648 + 156;  // the hotlap's aids word in a 1.00 image (car block 1)
 
 let dir;
 let browser;
@@ -47,6 +50,13 @@ function makeFiles() {
   files.set('Brücke-corrupt.gp3', withByteFlipped(withByteFlipped(hotlap100, 33), 34));
   // A name that is markup: shown as text, never parsed (an <img> would also make a request).
   files.set(MARKUP_NAME, withByteFlipped(withByteFlipped(hotlap100, 33), 34));
+  files.set(BOM_NAME, withByteFlipped(withByteFlipped(hotlap100, 33), 34));
+  // A GP3 file of another kind (10, a linked session).
+  files.set('other-kind.gp3', withKind(hotlap100, 10));
+  // Auto Brake switched off in a hotlap whose controller log marks it: the report's "off *".
+  files.set('brake-off.gp3', withImageWord16(hotlap100, AIDS_ENABLED_100, (aids) => aids & ~1));
+  // Over 1 MiB and not GP3: judged from its head, like the huge file.
+  files.set('big-notes.txt', new Uint8Array(2 * 1024 * 1024).fill(0x41));
   return files;
 }
 
@@ -66,7 +76,7 @@ after(async () => {
   if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
-const ALL_NAMES = () => fs.readdirSync(dir).filter((name) => name !== 'huge.gp3' && !name.startsWith('saved'));
+const ALL_NAMES = () => fs.readdirSync(dir).filter((name) => name !== 'huge.gp3' && !/^(saved|limit)/.test(name));
 const inDir = (names) => names.map((name) => path.join(dir, name));
 
 // The native tool's output for the files, run from the test folder so that
@@ -173,7 +183,7 @@ test('a click or a key on the lap time heading sorts the rows by milliseconds, n
   const { page, context, problems } = await openPage(browser);
   await chooseFiles(page, inDir(names));
 
-  const lapMs = new Map(toolCsvRecords(names).map((record) => [record.file, record.lap_ms]));
+  const lapMs = new Map(toolCsvRecords(names).map((record) => [record.file, record.lap_ms ?? record.lap_time_ms]));
   const timed = names.filter((name) => lapMs.get(name) !== '');
   assert.equal(timed.length, 4, 'the fixture has four lap times');
   const ascending = [...timed].sort((a, b) => Number(lapMs.get(a)) - Number(lapMs.get(b)));
@@ -261,25 +271,272 @@ test('the release choice reads the files again as -z does, and a controller-log 
   await context.close();
 });
 
+// Records, in each reader worker, every blob read: its size and when it
+// started and ended (ms since the epoch).
+function recordBlobReads() {
+  self.blobReads = [];
+  const arrayBuffer = Blob.prototype.arrayBuffer;
+  Blob.prototype.arrayBuffer = function () {
+    const read = { size: this.size, start: performance.timeOrigin + performance.now(), end: Infinity };
+    self.blobReads.push(read);
+    const reading = arrayBuffer.call(this);
+    reading.then(() => { read.end = performance.timeOrigin + performance.now(); });
+    return reading;
+  };
+}
+const blobReads = async (page) => (await inReaders(page, () => self.blobReads)).flat();
+
 test('a file over 64 MiB is refused from its first 32 bytes, never read whole', async () => {
-  // Records the size of every blob the page reads.
-  const beforeLoad = (page) => page.evaluateOnNewDocument(() => {
-    window.blobReads = [];
-    const arrayBuffer = Blob.prototype.arrayBuffer;
-    Blob.prototype.arrayBuffer = function () {
-      window.blobReads.push(this.size);
-      return arrayBuffer.call(this);
-    };
-  });
-  const names = ['huge.gp3', 'hotlap-100.gp3'];
-  const { page, context, problems } = await openPage(browser, { beforeLoad });
+  const names = ['huge.gp3', 'hotlap-100.gp3', 'big-notes.txt'];
+  const { page, context, problems } = await openPage(browser);
+  await inReaders(page, recordBlobReads);
   await chooseFiles(page, inDir(names));
 
   assert.deepEqual(await reportOf(page, 'huge.gp3'), [toolText('huge.gp3')]);
   assert.match(toolText('huge.gp3'), /file too large/);
-  const reads = await page.evaluate(() => window.blobReads);
+  assert.deepEqual(await reportOf(page, 'big-notes.txt'), [toolText('big-notes.txt')]);
+  const reads = (await blobReads(page)).map((read) => read.size);
   const hotlapSize = fs.statSync(path.join(dir, 'hotlap-100.gp3')).size;
-  assert.deepEqual(reads.sort((a, b) => a - b), [32, 32, hotlapSize], 'the huge file: its head only; the hotlap: head, then whole');
+  assert.deepEqual(reads.sort((a, b) => a - b), [32, 32, hotlapSize],
+    'the huge file and the 2 MiB text: their heads only; the hotlap: whole, at once');
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('files held whole in memory stay within 64 MiB: files of 64 MiB of game data are read one at a time', async () => {
+  // Three files at the limit (read whole, as the tool reads them), each in
+  // another batch of 16, among small files.
+  const names = [];
+  for (let i = 0; i < 33; ++i) {
+    const name = i % 16 === 0 ? `limit-${i}.gp3` : `limit-small-${i}.gp3`;
+    if (i % 16 === 0) {
+      const file = fs.openSync(path.join(dir, name), 'w');
+      fs.writeSync(file, fs.readFileSync(path.join(EXAMPLES, 'hotlap-100.gp3')).subarray(0, 32));
+      fs.ftruncateSync(file, LIMIT_SIZE);
+      fs.closeSync(file);
+    } else {
+      fs.copyFileSync(path.join(EXAMPLES, EXAMPLE_NAMES[i % 4]), path.join(dir, name));
+    }
+    names.push(name);
+  }
+  const { page, context, problems } = await openPage(browser);
+  await inReaders(page, recordBlobReads);
+  await chooseFiles(page, inDir(names));
+
+  assert.deepEqual(await reportOf(page, 'limit-16.gp3'), [toolText('limit-16.gp3')]);
+  const whole = (await blobReads(page)).filter((read) => read.size > 32);
+  assert.equal(whole.length, names.length, 'every file is read whole once');
+  const limitReads = whole.filter((read) => read.size === LIMIT_SIZE);
+  assert.equal(limitReads.length, 3);
+  for (const big of limitReads) {
+    const alongside = whole.filter((read) => read !== big && read.start < big.end && big.start < read.end);
+    assert.deepEqual(alongside.map((read) => read.size), [], 'whole files read while a 64 MiB one was held');
+  }
+  assertNoProblems(problems);
+  await context.close();
+});
+
+// Where each cell of a row is drawn: its box, or null when it is not shown.
+async function cellBoxes(page, file) {
+  return page.evaluate((wanted) => {
+    const row = [...document.querySelectorAll('#files-table tbody tr')].find((tr) => tr.dataset.file === wanted);
+    return Object.fromEntries([...row.cells].map((td) => {
+      const box = td.getBoundingClientRect();
+      return [td.dataset.column, td.getClientRects().length === 0 ? null
+        : { left: box.left, right: box.right, top: box.top, text: td.textContent }];
+    }));
+  }, file);
+}
+
+test('at 390 px each file is a card of its key facts, the rest a tap away; at 1280 px the lap times are in view', async () => {
+  const names = ['hotlap-100.gp3', 'race-100.gp3', 'bad-checksum.gp3', 'notes.txt'];
+  const { page, context, problems } = await openPage(browser);
+  await page.setViewport({ width: 390, height: 844 });
+  await chooseFiles(page, inDir(names));
+  const noSidewaysScroll = () => page.evaluate(() => document.scrollingElement.scrollWidth <= window.innerWidth);
+  assert.ok(await noSidewaysScroll(), 'the page scrolls sideways at 390 px');
+
+  const records = Object.fromEntries(toolCsvRecords(names).map((record) => [record.file, record]));
+  const inView = (box, width) => box !== null && box.left >= 0 && box.right <= width;
+  let hotlap = await cellBoxes(page, 'hotlap-100.gp3');
+  for (const column of ['file', 'status', 'driver', 'track', 'lap_time', 'aids']) {
+    assert.ok(inView(hotlap[column], 390), `${column} of the hotlap's card is not in view`);
+  }
+  assert.equal(hotlap.lap_time.text, records['hotlap-100.gp3'].lap_time);
+  assert.equal(hotlap.kind, null, 'the kind shows before the tap');
+  const fastestLap = (boxes) => boxes.fastest_lap ?? boxes.fastest_lap_time;  // the CSV's name, either
+  assert.ok(inView(fastestLap(await cellBoxes(page, 'race-100.gp3')), 390), 'the race\'s fastest lap');
+
+  await page.evaluate(() => [...document.querySelectorAll('#files-table tbody tr')]
+    .find((tr) => tr.dataset.file === 'hotlap-100.gp3').querySelector('button.more').click());
+  hotlap = await cellBoxes(page, 'hotlap-100.gp3');
+  assert.ok(inView(hotlap.kind, 390), 'the kind after the tap');
+  assert.equal(hotlap.kind.text, 'hotlap');
+  assert.ok(await noSidewaysScroll(), 'the page scrolls sideways with a card open');
+
+  await page.setViewport({ width: 1280, height: 900 });
+  assert.ok(await noSidewaysScroll(), 'the page scrolls sideways at 1280 px');
+  assert.ok(inView((await cellBoxes(page, 'hotlap-100.gp3')).lap_time, 1280), 'the lap time at 1280 px');
+  const race = await cellBoxes(page, 'race-100.gp3');
+  assert.ok(inView(fastestLap(race), 1280), 'the fastest lap at 1280 px');
+  assert.equal(race.more, null, '"More facts" shows on a wide screen, where every column does');
+  assert.ok(inView(race.kind, 1280 * 4), 'the kind is not shown on a wide screen');
+  assertNoProblems(problems);
+  await context.close();
+});
+
+// The page's words for a file ("What it means").
+async function notes(page) {
+  return Object.fromEntries((await pageTable(page)).rows.map((row) => [row.file, row.cells.note]));
+}
+
+test('a checksum warning is told in words and colour in the first columns', async () => {
+  const names = ['bad-checksum.gp3', 'race-100.gp3'];
+  const { page, context, problems } = await openPage(browser);
+  await page.setViewport({ width: 1280, height: 900 });
+  await chooseFiles(page, inDir(names));
+  const { columns } = await pageTable(page);
+  assert.deepEqual(columns.slice(0, 3), ['file', 'status', 'note']);
+  assert.equal((await notes(page))['bad-checksum.gp3'],
+    'Warning: checksum error: The file was changed or damaged after the game wrote it.');
+  assert.equal((await notes(page))['race-100.gp3'], '');
+  const warned = await cellBoxes(page, 'bad-checksum.gp3');
+  assert.ok(warned.note.right <= 1280, 'the warning is out of view at 1280 px');
+  // The same status word, in another colour.
+  const colour = (file) => page.evaluate((wanted) => getComputedStyle([...document.querySelectorAll('#files-table tbody tr')]
+    .find((tr) => tr.dataset.file === wanted).querySelector('td[data-column="status"]')).color, file);
+  assert.notEqual(await colour('bad-checksum.gp3'), await colour('race-100.gp3'));
+  // The report says it too.
+  const reportNote = await page.$eval('#reports .report .note', (note) => note.textContent);
+  assert.match(reportNote, /^Warning: checksum error: The file was changed or damaged/);
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('each status and refusal has a player\'s message beside the tool\'s own', async () => {
+  const names = ['empty.gp3', 'ten-bytes.gp3', 'notes.txt', 'other-kind.gp3', 'truncated.gp3',
+    'Brücke-corrupt.gp3', 'huge.gp3', 'unreadable.gp3', 'race-100.gp3'];
+  fs.copyFileSync(path.join(EXAMPLES, 'hotlap-113.gp3'), path.join(dir, 'unreadable.gp3'));
+  const { page, context, problems } = await openPage(browser);
+  // The browser cannot read this one (as when it was moved after it was chosen).
+  await inReaders(page, () => {
+    const arrayBuffer = Blob.prototype.arrayBuffer;
+    Blob.prototype.arrayBuffer = function () {
+      if (this.name === 'unreadable.gp3') return Promise.reject(new DOMException('The file could not be read.', 'NotReadableError'));
+      return arrayBuffer.call(this);
+    };
+  });
+  await page.click('input[name="release"][value="113"]');  // the 1.00 race, read as 1.13, stops
+  await chooseFiles(page, inDir(names));
+  fs.rmSync(path.join(dir, 'unreadable.gp3'));
+
+  const cannotRead = 'The file cannot be read: it may have been moved, renamed or changed since you chose it. Choose it again.';
+  const checksum = 'Warning: checksum error: The file was changed or damaged after the game wrote it. ';
+  assert.deepEqual(await notes(page), {
+    'empty.gp3': 'Empty file.',
+    'ten-bytes.gp3': 'Too short to be a hotlap or saved game: there is nothing in it to show.',
+    'notes.txt': 'Not a GP3 file: some other kind of file, or a GP3 file whose start is damaged.',
+    'other-kind.gp3': 'A GP3 file, but not a hotlap or a saved game (names, records, controls, car setups or the '
+      + 'like): choose a hotlap or a saved game.',
+    'truncated.gp3': checksum + 'This file is cut short: it holds too little game data to be read. Copy it again from the '
+      + 'game\'s folder.',
+    'Brücke-corrupt.gp3': checksum + 'This file is damaged: its packed game data does not unpack, most often '
+      + 'after a copy or download that was cut short. Fetch the file again.',
+    'huge.gp3': 'Too large: a hotlap or saved game holds a few hundred kilobytes of game data, this file more '
+      + 'than 64 MiB. It is not one, or it is damaged.',
+    'unreadable.gp3': cannotRead,
+    'race-100.gp3': 'This file is cut short or damaged: its report stops here.',
+  });
+  // Beside each, the tool's message: the same as the tool's for the files on disk.
+  const rows = (await pageTable(page)).rows;
+  const message = (file) => rows.find((row) => row.file === file).cells.message;
+  const expected = toolCsvRecords(names.filter((name) => name !== 'unreadable.gp3'), ['-z113']);
+  for (const record of expected) assert.equal(message(record.file), record.message, `message of ${record.file}`);
+  assert.match(message('race-100.gp3'), /controller log/);
+  assert.equal(message('unreadable.gp3'), 'could not read file \'unreadable.gp3\': The file could not be read.');
+  const { columns } = await pageTable(page);
+  assert.equal(columns.indexOf('message'), columns.indexOf('note') + 1, 'the tool\'s message sits beside the player\'s');
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('the aids show all eight with their state and the log\'s mark, and a key names F1 to F8 and the mark', async () => {
+  const names = ['hotlap-100.gp3', 'brake-off.gp3', 'race-100.gp3', 'notes.txt'];
+  const { page, context, problems } = await openPage(browser);
+  await chooseFiles(page, inDir(names));
+  const aidColumns = ['auto_brake', 'auto_gear', 'spin_recovery', 'indestructible',
+    'best_line', 'best_gear', 'throttle_help', 'steering_help'];
+  const rows = (await pageTable(page)).rows;
+  for (const record of toolCsvRecords(names)) {
+    const shown = record.status === 'reported'
+      ? aidColumns.map((aid, i) => `F${i + 1} ${record[aid]}${record[`${aid}_marker`]}`).join(' ') : '';
+    assert.equal(rows.find((row) => row.file === record.file).cells.aids, shown, `aids of ${record.file}`);
+  }
+  // The text report's "off *" is kept.
+  assert.match(toolText('brake-off.gp3'), /F1 Auto Brake {4}: off \*/);
+  assert.match(rows.find((row) => row.file === 'brake-off.gp3').cells.aids, /^F1 off\* /);
+
+  const key = await page.$eval('#legend', (legend) => legend.textContent.replace(/\s+/g, ' '));
+  ['Auto Brake', 'Auto Gear', 'Spin Recovery', 'Indestructible', 'Best Line', 'Best Gear', 'Throttle Help',
+    'Steering Help'].forEach((name, i) => assert.ok(key.includes(`F${i + 1} ${name}`), `the key lacks F${i + 1} ${name}`));
+  for (const state of ['on switched on', 'off offered but switched off', 'on? switched on although', '--- neither']) {
+    assert.ok(key.includes(state), `the key lacks "${state}"`);
+  }
+  assert.match(key, /\* After an aid's state: the game's controller log[^.]*has this aid's flag cleared at one moment or more/);
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('a name holding NUL or beginning with U+FEFF is shown whole, in the table and the report', async () => {
+  const { page, context, problems } = await openPage(browser);
+  await chooseFiles(page, inDir([BOM_NAME]));
+  const bomRow = (await pageTable(page)).rows[0];
+  assert.equal(bomRow.file, BOM_NAME);
+  assert.equal(bomRow.cells.file, BOM_NAME);
+  assert.equal(bomRow.cells.message, toolCsvRecords([BOM_NAME])[0].message);
+  assert.ok(bomRow.cells.message.includes(`'${BOM_NAME}'`));
+  assert.deepEqual(await reportOf(page, BOM_NAME), [toolText(BOM_NAME)]);
+  assert.equal(await page.$eval('#reports h3', (h3) => h3.textContent), BOM_NAME);
+
+  // No file on disk has a NUL in its name: this one is dropped on the page.
+  // Its report is the tool's for the same bytes under a stand-in name.
+  const nulName = 'nul\u0000name-corrupt.gp3';
+  const standIn = 'nul_name-corrupt.gp3';
+  const bytes = fs.readFileSync(path.join(dir, 'Brücke-corrupt.gp3'));
+  fs.writeFileSync(path.join(dir, standIn), bytes);
+  const runs = await page.evaluate(() => Number(document.body.dataset.runs));
+  await page.evaluate((name, content) => {
+    const files = new DataTransfer();
+    files.items.add(new File([new Uint8Array(content)], name));
+    document.getElementById('drop-zone').dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+  }, nulName, [...bytes]);
+  await waitForRun(page, runs + 1);
+  const expected = toolText(standIn).replaceAll(standIn, nulName);
+  assert.ok(expected.includes(`'${nulName}'`));
+  assert.deepEqual(await reportOf(page, nulName), [expected]);
+  const nulRow = (await pageTable(page)).rows[0];
+  assert.equal(nulRow.cells.file, nulName);
+  assert.equal(nulRow.cells.message, toolCsvRecords([standIn])[0].message.replaceAll(standIn, nulName));
+  fs.rmSync(path.join(dir, standIn));
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('the reader workers are held to the page\'s policy: they fetch nothing and load no script', async () => {
+  const { page, context, problems } = await openPage(browser);
+  const tries = await inReaders(page, async () => {
+    const fetched = await fetch('data:text/plain,x').then(() => 'fetched', () => 'refused');
+    let imported = 'refused';
+    try {
+      importScripts('data:text/javascript,0');
+      imported = 'loaded';
+    } catch {
+      // refused by the policy
+    }
+    return [fetched, imported];
+  });
+  assert.ok(tries.length >= 1);
+  for (const outcome of tries) assert.deepEqual(outcome, ['refused', 'refused']);
   assertNoProblems(problems);
   await context.close();
 });

@@ -1,0 +1,246 @@
+// The page's reader, in workers of its own: each reads the files the page
+// gives it and hands them to the tool's C++ compiled to WebAssembly
+// (pitwise_web.cpp), so that the page's own thread only shows the results
+// and never waits on a file or on the reader. The page makes its workers
+// from the text of this script with the wasm loader before it (see
+// inline_page.py).
+//
+// From the page: { type: 'init', wasm } (the wasm's bytes), then for each
+// run { type: 'run', run, release } and { type: 'files', run, first, files }
+// (the files from place `first` on in the page's list) as often as it
+// likes, and { type: 'granted', run, ticket } (below); a new run drops what
+// is left of the one before.
+// To the page: { type: 'ready', header, columns } (the CSV header's bytes and
+// its column names) or { type: 'failed', reason }, then for each run
+// { type: 'results', run, results } (each result with its file's place), and
+// { type: 'take', run, ticket, bytes } before a whole file is read and
+// { type: 'give', run, bytes } once the reader is done with it: the page
+// keeps the count of the bytes held in all its workers and grants a ticket
+// when there is room.
+'use strict';
+(() => {
+  const HEAD_BYTES = 32;     // the header the reader judges before the body is read
+  const READ_AHEAD = 8;      // files being read at once: each read of a blob waits on the browser
+  const WHOLE_AT_ONCE = 1024 * 1024;  // a file up to this size is read whole at once
+  const POST_MS = 8;         // results gathered at most this long before they go to the page
+  const FIELD = { text: 0, status: 1, csvRow: 2, jsonLine: 3, csvHeader: 4, refusal: 5 };
+
+  // Names are decoded with a leading U+FEFF kept (a file's name may begin
+  // with one); only the CSV header's own byte-order mark is dropped.
+  const utf8 = new TextDecoder('utf-8', { ignoreBOM: true });
+  const encoder = new TextEncoder();
+
+  class Reader {
+    constructor(module) { this.m = module; }
+
+    // Copies bytes into the wasm heap for the length of `use`.
+    withHeapBytes(bytes, use) {
+      const pointer = this.m._malloc(Math.max(bytes.length, 1));
+      if (pointer === 0) throw new Error('out of memory');
+      try {
+        this.m.HEAPU8.set(bytes, pointer);
+        return use(pointer);
+      } finally {
+        this.m._free(pointer);
+      }
+    }
+
+    fieldBytes(field) {
+      const pointer = this.m._pw_result(field);
+      const size = this.m._pw_result_size(field);
+      return this.m.HEAPU8.slice(pointer, pointer + size);  // a copy: the heap may move
+    }
+
+    // The last file's results (the next read replaces them).
+    result() {
+      return {
+        text: utf8.decode(this.fieldBytes(FIELD.text)),
+        status: utf8.decode(this.fieldBytes(FIELD.status)),
+        csvRow: this.fieldBytes(FIELD.csvRow),
+        jsonLine: this.fieldBytes(FIELD.jsonLine),
+        refusal: utf8.decode(this.fieldBytes(FIELD.refusal)),
+      };
+    }
+
+    csvHeader() { return this.fieldBytes(FIELD.csvHeader); }
+
+    // The results when the head settles the file, else null.
+    readHead(head, fileSize, name) {
+      const settled = this.withHeapBytes(name, (namePointer) =>
+        this.withHeapBytes(head, (headPointer) =>
+          this.m._pw_read_head(headPointer, head.length, fileSize, namePointer, name.length) !== 0));
+      return settled ? this.result() : null;
+    }
+
+    readFile(bytes, name, release) {
+      this.withHeapBytes(name, (namePointer) =>
+        this.withHeapBytes(bytes, (pointer) =>
+          this.m._pw_read_file(pointer, bytes.length, namePointer, name.length, release)));
+      return this.result();
+    }
+
+    readFailed(name, reason) {
+      const reasonBytes = encoder.encode(reason);
+      this.withHeapBytes(name, (namePointer) =>
+        this.withHeapBytes(reasonBytes, (reasonPointer) =>
+          this.m._pw_read_failed(namePointer, name.length, reasonPointer, reasonBytes.length)));
+      return this.result();
+    }
+  }
+
+  // The page's count of the bytes of whole files held: take() waits for the
+  // page's grant, give() hands the bytes back.
+  class PageBudget {
+    constructor(run) {
+      this.run = run;
+      this.tickets = new Map();
+      this.nextTicket = 0;
+    }
+
+    take(bytes) {
+      const ticket = this.nextTicket++;
+      return new Promise((resolve) => {
+        this.tickets.set(ticket, resolve);
+        postMessage({ type: 'take', run: this.run, ticket, bytes });
+      });
+    }
+
+    give(bytes) { postMessage({ type: 'give', run: this.run, bytes }); }
+
+    granted(ticket) {
+      const resolve = this.tickets.get(ticket);
+      this.tickets.delete(ticket);
+      if (resolve) resolve();
+    }
+  }
+
+  // One file, judged the way the tool judges it: from its head and size
+  // first, then whole when the head does not settle it (the game data of a
+  // file over 64 MiB is never loaded). A file of up to WHOLE_AT_ONCE bytes
+  // (a hotlap or saved game is a few hundred KiB) is read whole at once, as
+  // one read of a blob costs less than a slice and two reads; a larger one
+  // has its head read first. A whole file waits for room in the budget before
+  // it is read and gives the room back once the reader is done with it. Null
+  // when the run was dropped meanwhile.
+  async function readOneFile(reader, file, size, release, budget, stale) {
+    const name = encoder.encode(file.name);
+    const readWhole = async (judged) => {
+      await budget.take(size);
+      try {
+        if (stale()) return null;
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        return (judged ? null : reader.readHead(bytes.subarray(0, HEAD_BYTES), bytes.length, name))
+          ?? reader.readFile(bytes, name, release);
+      } finally {
+        budget.give(size);
+      }
+    };
+    try {
+      if (size <= WHOLE_AT_ONCE) return await readWhole(false);
+      const head = new Uint8Array(await file.slice(0, HEAD_BYTES).arrayBuffer());
+      const settled = reader.readHead(head, size, name);
+      if (settled || stale()) return settled;
+      return await readWhole(true);
+    } catch (error) {
+      return reader.readFailed(name, error && error.message ? error.message : String(error));
+    }
+  }
+
+  // The fields of one RFC 4180 record (the row's line end included or not).
+  function parseCsvRecord(text) {
+    const fields = [];
+    let field = '';
+    let quoted = false;
+    for (let i = 0; i < text.length; ++i) {
+      const c = text[i];
+      if (quoted) {
+        if (c === '"' && text[i + 1] === '"') { field += '"'; ++i; }
+        else if (c === '"') quoted = false;
+        else field += c;
+      } else if (c === '"') {
+        quoted = true;
+      } else if (c === ',') {
+        fields.push(field);
+        field = '';
+      } else if (c === '\r' || c === '\n') {
+        break;
+      } else {
+        field += c;
+      }
+    }
+    fields.push(field);
+    return fields;
+  }
+
+  let reader = null;
+  let job = null;  // the current run: { run, release, files, next, reading, budget, batch, ... }
+
+  // Sends the results gathered so far (the buffers of the CSV row and JSON
+  // line are handed over, not copied).
+  function post(run) {
+    run.postTimer = 0;
+    if (run.batch.length === 0 || run !== job) return;
+    const transfer = run.batch.flatMap((result) => [result.csvRow.buffer, result.jsonLine.buffer]);
+    postMessage({ type: 'results', run: run.run, results: run.batch }, transfer);
+    run.batch = [];
+  }
+
+  // Reads the run's files a few at a time; each result goes to the page with
+  // its file's place, gathered for up to POST_MS. A failure of the reader
+  // itself ends the run with a 'failed' message.
+  function readAhead(run) {
+    const stale = () => run !== job;
+    while (run.next < run.files.length && run.reading < READ_AHEAD) {
+      const { position, file } = run.files[run.next];
+      run.files[run.next++] = null;  // the file's handle is no longer needed here
+      ++run.reading;
+      const size = file.size;
+      readOneFile(reader, file, size, run.release, run.budget, stale).then((result) => {
+        --run.reading;
+        if (stale()) return;
+        result.position = position;
+        result.size = size;
+        result.csv = parseCsvRecord(utf8.decode(result.csvRow));
+        run.batch.push(result);
+        readAhead(run);
+        if (run.reading === 0) post(run);
+        else if (!run.postTimer) run.postTimer = setTimeout(() => post(run), POST_MS);
+      }).catch((error) => {
+        if (!stale()) postMessage({ type: 'failed', run: run.run, reason: String(error) });
+        job = null;
+      });
+    }
+  }
+
+  async function start(wasm) {
+    try {
+      // With the bytes given, the loader compiles them and fetches nothing.
+      const module = await createPitwiseReader({ wasmBinary: new Uint8Array(wasm) });
+      reader = new Reader(module);
+      const header = reader.csvHeader();
+      const columns = parseCsvRecord(utf8.decode(header).replace(/^\uFEFF/, ''));
+      postMessage({ type: 'ready', header, columns }, [header.buffer]);
+    } catch (error) {
+      postMessage({ type: 'failed', reason: String(error) });
+    }
+  }
+
+  self.onmessage = (event) => {
+    const message = event.data;
+    if (message.type === 'init') {
+      start(message.wasm);
+    } else if (message.type === 'run') {
+      job = {
+        run: message.run, release: message.release, files: [], next: 0, reading: 0,
+        budget: new PageBudget(message.run), batch: [], postTimer: 0,
+      };
+    } else if (job && message.run === job.run) {
+      if (message.type === 'files') {
+        message.files.forEach((file, i) => job.files.push({ position: message.first + i, file }));
+        readAhead(job);
+      } else if (message.type === 'granted') {
+        job.budget.granted(message.ticket);
+      }
+    }
+  };
+})();
