@@ -23,28 +23,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-[ -x /usr/bin/time ] || { echo "board.sh: /usr/bin/time is missing: bash scripts/install-deps.sh" >&2; exit 1; }
+. bench/measure.sh
+need_time board.sh
 
 runs=${1:-7}
-build=${2:-}
-if [ -z "$build" ]; then
-    cmake --preset bench >/dev/null
-    cmake --build --preset bench -j "$(build_jobs)" --target pitwise pitwise_make_examples >/dev/null
-    build=build/bench
-fi
-build=$(cd "$build" && pwd)
-tool=$build/src/pitwise
-make_examples=$build/tests/support/pitwise_make_examples
-for needed in "$tool" "$make_examples"; do
-    [ -x "$needed" ] || { echo "board.sh: no $needed" >&2; exit 2; }
-done
+bench_build board.sh "${2:-}"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. bench/batch_files.sh
-make_batch_files "$work" "$make_examples"
-cd "$work/files"
-mapfile -t all < <(seq -f '%03g' 0 999)
+bench_files "$make_examples"
 
 # How many files the output accounts for: CSV rows, or the board's lines
 # below a table's heading row (a ranked lap or a file left out).
@@ -67,36 +52,11 @@ run_once() {
     else
         args+=("${all[@]:0:$n}")
     fi
-    local start end got
-    start=$(date +%s%N)
-    MALLOC_MMAP_THRESHOLD_=131072 /usr/bin/time -f '%M' -o "$work/peak" "$tool" "${args[@]}" >"$work/out"
-    end=$(date +%s%N)
-    got=$(file_count "$mode")
-    if [ "$got" -ne "$n" ]; then
-        echo "board.sh: $mode over $n files accounts for $got of them" >&2
-        exit 1
-    fi
-    echo "$(cat "$work/peak") $((end - start))"
+    measured_run board.sh file_count "$mode" "$n" "$tool" "${args[@]}"
 }
 
 "$tool" --csv "${all[@]}" >/dev/null  # warm the page cache
-
-# The modes take turns in every round, so that a change in the machine's
-# load falls on both alike; each keeps its best time and lowest peak.
-declare -A peak1 peak1000 time1000
-for _ in $(seq "$runs"); do
-    for mode in csv board; do
-        for n in 1 1000; do
-            read -r peak time < <(run_once "$mode" "$n")
-            if [ "$n" -eq 1 ]; then
-                [ -z "${peak1[$mode]:-}" ] || [ "$peak" -lt "${peak1[$mode]}" ] && peak1[$mode]=$peak
-            else
-                [ -z "${peak1000[$mode]:-}" ] || [ "$peak" -lt "${peak1000[$mode]}" ] && peak1000[$mode]=$peak
-                [ -z "${time1000[$mode]:-}" ] || [ "$time" -lt "${time1000[$mode]}" ] && time1000[$mode]=$time
-            fi
-        done
-    done
-done
+best_of_rounds "$runs" csv board
 
 awk -v tc="${time1000[csv]}" -v tb="${time1000[board]}" -v c1="${peak1[csv]}" -v c="${peak1000[csv]}" \
     -v b1="${peak1[board]}" -v b="${peak1000[board]}" 'BEGIN {

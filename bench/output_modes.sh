@@ -2,7 +2,7 @@
 # The cost of the machine-readable modes: the tool over the same files as a
 # text report, with --json and with --csv.
 #
-#   bash bench/output_modes.sh [RUNS]
+#   bash bench/output_modes.sh [RUNS [BUILD_DIR]]
 #
 # Prints, for each mode, the wall time over 1,000 files (best of RUNS runs, 7
 # unless given) and its ratio to the text report's (goal: at most 1.20), and
@@ -16,24 +16,18 @@
 # qualifying session, as written by pitwise_make_examples), repeated in turn.
 # Every run's output is checked: one header line, record or row per file,
 # each of them reported.
-# Uses the `bench` preset's build (build/bench); builds it when needed.
+# Uses the `bench` preset's build (build/bench), built when needed, or the
+# Release build BUILD_DIR (which must hold pitwise and pitwise_make_examples).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-[ -x /usr/bin/time ] || { echo "output_modes.sh: /usr/bin/time is missing: bash scripts/install-deps.sh" >&2; exit 1; }
+. bench/measure.sh
+need_time output_modes.sh
 
 runs=${1:-7}
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$(build_jobs)" --target pitwise pitwise_make_examples >/dev/null
-tool=$PWD/build/bench/src/pitwise
-make_examples=$PWD/build/bench/tests/support/pitwise_make_examples
+bench_build output_modes.sh "${2:-}"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. bench/batch_files.sh
-make_batch_files "$work" "$make_examples"
-cd "$work/files"
-mapfile -t all < <(seq -f '%03g' 0 999)
+bench_files "$make_examples"
 
 # How many files of the run's output were reported, by mode.
 reported_count() {
@@ -49,37 +43,11 @@ reported_count() {
 run_once() {
     local mode=$1 n=$2 option=()
     case "$mode" in json) option=(--json) ;; csv) option=(--csv) ;; esac
-    local start end got
-    start=$(date +%s%N)
-    MALLOC_MMAP_THRESHOLD_=131072 /usr/bin/time -f '%M' -o "$work/peak" \
-        "$tool" "${option[@]}" "${all[@]:0:$n}" >"$work/out"
-    end=$(date +%s%N)
-    got=$(reported_count "$mode")
-    if [ "$got" -ne "$n" ]; then
-        echo "output_modes.sh: $mode over $n files reported $got of them" >&2
-        exit 1
-    fi
-    echo "$(cat "$work/peak") $((end - start))"
+    measured_run output_modes.sh reported_count "$mode" "$n" "$tool" "${option[@]}" "${all[@]:0:$n}"
 }
 
 "$tool" --json "${all[@]}" >/dev/null  # warm the page cache
-
-# The modes take turns in every round, so that a change in the machine's load
-# falls on all three alike; each keeps its best time and lowest peak.
-declare -A peak1 peak1000 time1000
-for _ in $(seq "$runs"); do
-    for mode in text json csv; do
-        for n in 1 1000; do
-            read -r peak time < <(run_once "$mode" "$n")
-            if [ "$n" -eq 1 ]; then
-                [ -z "${peak1[$mode]:-}" ] || [ "$peak" -lt "${peak1[$mode]}" ] && peak1[$mode]=$peak
-            else
-                [ -z "${peak1000[$mode]:-}" ] || [ "$peak" -lt "${peak1000[$mode]}" ] && peak1000[$mode]=$peak
-                [ -z "${time1000[$mode]:-}" ] || [ "$time" -lt "${time1000[$mode]}" ] && time1000[$mode]=$time
-            fi
-        done
-    done
-done
+best_of_rounds "$runs" text json csv
 
 for mode in text json csv; do
     awk -v m="$mode" -v p1="${peak1[$mode]}" -v p="${peak1000[$mode]}" -v t="${time1000[$mode]}" \

@@ -42,4 +42,28 @@ DisplayTable left_out_display(const Board& board) {
     return table;
 }
 
+void write_sections(OutputSink& out, const Board& board, const SectionForm& form) {
+    bool first = true;
+    const auto next_section = [&] {
+        if (!first) out.write(form.between);
+        first = false;
+    };
+    if (const std::string rules = rules_text(board.rules); !rules.empty()) {
+        next_section();
+        out.write(form.paragraph(rules));
+    }
+    if (board.tracks.empty()) {
+        next_section();
+        out.write(form.paragraph(kNothingRanked));
+    }
+    for (const TrackTable& track : board.tracks) {
+        next_section();
+        form.table(out, track_display(board, track));
+    }
+    if (!board.left_out.empty()) {
+        next_section();
+        form.table(out, left_out_display(board));
+    }
+}
+
 }  // namespace pitwise

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pitwise/board.hpp"
+#include "pitwise/output_sink.hpp"
 
 namespace pitwise {
 
@@ -43,5 +44,18 @@ void for_each_record(const Board& board, Visit visit) {
 // The line when no lap is ranked.
 inline constexpr std::string_view kNothingRanked = "No hotlap is ranked.";
 inline constexpr std::string_view kLeftOutTitle = "Left out";
+
+// What a form that people read writes its own way; the order of its sections
+// is the same in all of them (write_sections).
+struct SectionForm {
+    std::string_view between;                          // written between two sections
+    std::string (*paragraph)(std::string_view text);   // a line of text (the rules, kNothingRanked), escaped
+    void (*table)(OutputSink& out, const DisplayTable& table);
+};
+
+// The board's sections in their order: the rules (when it has any), the line
+// when no lap is ranked, a table per track, then the table of the files left
+// out (when there are any).
+void write_sections(OutputSink& out, const Board& board, const SectionForm& form);
 
 }  // namespace pitwise

@@ -71,13 +71,7 @@ void write_row(OutputSink& out, const Board& board, const BoardEntry& entry, con
 }  // namespace
 
 void write_board_csv(OutputSink& out, const Board& board) {
-    std::string header = "\xEF\xBB\xBF";  // the byte-order mark: spreadsheets then read UTF-8
-    for (std::size_t i = 0; i < column_count; ++i) {
-        if (i > 0) header.push_back(',');
-        header += kColumns[i];
-    }
-    header += "\r\n";
-    out.write(header);
+    out.write(csv_header_row(kColumns));
     for_each_record(board, [&](const BoardEntry& entry, const RankedLap* ranked, const LeftOut* left_out) {
         write_row(out, board, entry, ranked, left_out);
     });

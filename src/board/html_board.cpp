@@ -84,12 +84,8 @@ void write_table(OutputSink& out, const DisplayTable& table) {
 
 void write_board_html(OutputSink& out, const Board& board) {
     out.write(kPageStart);
-    if (const std::string rules = rules_text(board.rules); !rules.empty()) {
-        out.write(joined({"<p>", escaped(rules), "</p>\n"}));
-    }
-    if (board.tracks.empty()) out.write(joined({"<p>", escaped(kNothingRanked), "</p>\n"}));
-    for (const TrackTable& track : board.tracks) write_table(out, track_display(board, track));
-    if (!board.left_out.empty()) write_table(out, left_out_display(board));
+    const auto paragraph = [](std::string_view text) { return joined({"<p>", escaped(text), "</p>\n"}); };
+    write_sections(out, board, {"", paragraph, write_table});
     out.write(kPageEnd);
 }
 

@@ -13,9 +13,13 @@
 namespace pitwise {
 namespace {
 
-void time_value(JsonBuilder& json, std::string_view key, std::optional<std::uint32_t> raw) {
+void time_value(JsonBuilder& json, std::string_view key, const std::optional<std::uint32_t>& raw) {
     json.key(key);
-    if (raw && is_time(*raw)) json.integer(*raw);
+    if (!raw.has_value()) {
+        json.null();
+        return;
+    }
+    if (is_time(*raw)) json.integer(*raw);
     else json.null();
 }
 

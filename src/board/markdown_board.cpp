@@ -57,27 +57,8 @@ void write_table(OutputSink& out, const DisplayTable& table) {
 }  // namespace
 
 void write_board_markdown(OutputSink& out, const Board& board) {
-    bool first = true;
-    const auto next_section = [&] {
-        if (!first) out.write("\n");
-        first = false;
-    };
-    if (const std::string rules = rules_text(board.rules); !rules.empty()) {
-        next_section();
-        out.write(joined({escaped(rules), "\n"}));
-    }
-    if (board.tracks.empty()) {
-        next_section();
-        out.write(joined({escaped(kNothingRanked), "\n"}));
-    }
-    for (const TrackTable& track : board.tracks) {
-        next_section();
-        write_table(out, track_display(board, track));
-    }
-    if (!board.left_out.empty()) {
-        next_section();
-        write_table(out, left_out_display(board));
-    }
+    const auto paragraph = [](std::string_view text) { return joined({escaped(text), "\n"}); };
+    write_sections(out, board, {"\n", paragraph, write_table});
 }
 
 }  // namespace pitwise

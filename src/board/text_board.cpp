@@ -40,10 +40,10 @@ void hang_marks(std::vector<std::string>& headings, std::vector<std::vector<std:
     }
 }
 
-void write_table(OutputSink& out, DisplayTable table) {
+void write_table(OutputSink& out, const DisplayTable& table) {
     std::vector<std::string> headings;
     for (const BoardColumn& column : table.columns) headings.emplace_back(column.heading);
-    std::vector<std::vector<std::string>>& rows = table.rows;
+    std::vector<std::vector<std::string>> rows = table.rows;
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         if (table.columns[i].numeric) hang_marks(headings, rows, i);
     }
@@ -65,27 +65,8 @@ void write_table(OutputSink& out, DisplayTable table) {
 }  // namespace
 
 void write_board_text(OutputSink& out, const Board& board) {
-    bool first = true;
-    const auto next_section = [&] {
-        if (!first) out.write("\n");
-        first = false;
-    };
-    if (const std::string rules = rules_text(board.rules); !rules.empty()) {
-        next_section();
-        out.write(joined({rules, "\n"}));
-    }
-    if (board.tracks.empty()) {
-        next_section();
-        out.write(joined({kNothingRanked, "\n"}));
-    }
-    for (const TrackTable& track : board.tracks) {
-        next_section();
-        write_table(out, track_display(board, track));
-    }
-    if (!board.left_out.empty()) {
-        next_section();
-        write_table(out, left_out_display(board));
-    }
+    const auto paragraph = [](std::string_view text) { return joined({text, "\n"}); };
+    write_sections(out, board, {"\n", paragraph, write_table});
 }
 
 }  // namespace pitwise

@@ -23,4 +23,14 @@ void append_csv_field(std::string& out, std::string_view field) {
     out.push_back('"');
 }
 
+std::string csv_header_row(std::span<const std::string_view> names) {
+    std::string row = "\xEF\xBB\xBF";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) row.push_back(',');
+        row += names[i];
+    }
+    row += "\r\n";
+    return row;
+}
+
 }  // namespace pitwise

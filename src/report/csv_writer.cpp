@@ -69,15 +69,7 @@ std::string cell_text(const ColumnRef& column, const FieldValue& value) {
 
 }  // namespace
 
-void write_csv_header(OutputSink& out) {
-    std::string line = "\xEF\xBB\xBF";  // the byte-order mark: spreadsheets then read UTF-8
-    for (std::size_t i = 0; i < kCsvColumnCount; ++i) {
-        if (i > 0) line.push_back(',');
-        line += kCsvColumnNames[i];
-    }
-    line += "\r\n";
-    out.write(line);
-}
+void write_csv_header(OutputSink& out) { out.write(csv_header_row(kCsvColumnNames)); }
 
 void write_csv_row(OutputSink& out, std::string_view file_name, const FileFacts& facts) {
     FieldAt at{facts, file_name};

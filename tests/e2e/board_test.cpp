@@ -217,17 +217,6 @@ TEST(Board, RulesFromTheCommandLine) {
     }
 }
 
-// Lines as the tool writes them to standard error: with the C runtime's
-// CRLF on Windows, where standard error stays a text stream.
-std::string error_lines(std::string lines) {
-#if defined(_WIN32)
-    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2)) {
-        lines.insert(at, 1, '\r');
-    }
-#endif
-    return lines;
-}
-
 // A fault of the command line reads no file: one line and the usage line on
 // standard error, nothing on standard output, status 2.
 TEST(Board, FaultsOfTheRules) {

@@ -34,17 +34,6 @@ ToolRun run_with_bad_file(const std::vector<std::string>& arguments) {
     return run_on_files({{"bad.gp3", kNotGp3}}, arguments);
 }
 
-// Lines as the tool writes them to standard error: with the C runtime's
-// CRLF on Windows, where standard error stays a text stream.
-std::string error_lines(std::string lines) {
-#if defined(_WIN32)
-    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2)) {
-        lines.insert(at, 1, '\r');
-    }
-#endif
-    return lines;
-}
-
 // The file header lines of a text report, one after the other.
 std::string header_lines(const std::string& out) {
     std::string lines;

@@ -1,5 +1,6 @@
-// Shared pieces of the end-to-end tests: the tool's fixed texts and a run of
-// the built binary over files written into a scratch directory.
+// Shared pieces of the end-to-end tests: the tool's fixed texts, its lines
+// on standard error, and a run of the built binary over files written into a
+// scratch directory.
 #pragma once
 
 #include <string>
@@ -20,6 +21,17 @@ inline const std::string kInternalError1 =
 
 // The header line the tool prints before each file.
 inline std::string file_header(const std::string& name) { return "\n*** " + name + ":\n"; }
+
+// Lines as the tool writes them to standard error: with the C runtime's
+// CRLF on Windows, where standard error stays a text stream.
+inline std::string error_lines(std::string lines) {
+#if defined(_WIN32)
+    for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2)) {
+        lines.insert(at, 1, '\r');
+    }
+#endif
+    return lines;
+}
 
 struct NamedFile {
     std::string name;

@@ -14,38 +14,19 @@
 #     BUILD_DIR    default build/package-deb
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. tests/packaging/package_checks.sh
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-usage() {
-    echo "usage: check_deb.sh (--page FILE | --no-page) [BUILD_DIR] [-- <cmake options>]" >&2
-    exit 2
-}
-
-page_option=()
-page=""
-case ${1:-} in
-    --page) [ $# -ge 2 ] || usage; page=$(realpath "$2"); page_option=(--page "$page"); shift 2 ;;
-    --no-page) page_option=(--no-page); shift ;;
-    *) usage ;;
-esac
-build=build/package-deb
-if [ $# -gt 0 ] && [ "$1" != -- ]; then
-    build=$1
-    shift
-fi
-[ "${1:-}" != -- ] || shift
+read_package_command_line "check_deb.sh (--page FILE | --no-page) [BUILD_DIR] [-- <cmake options>]" \
+    build/package-deb 0 "$@"
 jobs=${PITWISE_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-version=$(sed -n 's/^project(pitwise VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 
 echo "--- packaging/make-package.sh deb"
-bash packaging/make-package.sh deb --build-dir "$build" --out "$scratch/deb" --jobs "$jobs" "${page_option[@]}" -- "$@"
+bash packaging/make-package.sh deb --build-dir "$build" --out "$scratch/deb" --jobs "$jobs" "${page_option[@]}" -- "${cmake_options[@]}"
 deb=$scratch/deb/pitwise_${version}_$arch.deb
 dev=$scratch/deb/libpitwise-dev_${version}_$arch.deb
 made=$(cd "$scratch/deb" && ls ./*.deb | sort)
@@ -98,36 +79,21 @@ cmp -s doc/pitwise.schema.json "$root/usr/share/pitwise/pitwise.schema.json" || 
 [ -z "$page" ] || cmp -s "$page" "$root/usr/share/pitwise/pitwise.html" || fail "the packaged page is not $page"
 
 echo "--- the packaged tool"
-examples=(examples/*.gp3)
-"$build/src/pitwise" "${examples[@]}" >"$scratch/expected.txt"
-[ -s "$scratch/expected.txt" ] || fail "the built tool printed nothing"
-"$root/usr/bin/pitwise" "${examples[@]}" >"$scratch/packaged.txt"
-cmp -s "$scratch/expected.txt" "$scratch/packaged.txt" || fail "the packaged tool reports otherwise than $build/src/pitwise"
+same_report "$root/usr/bin/pitwise" "$build" "$scratch"
 
 # The manual page: the build's, compressed with gzip -9n; man finds and
 # renders it, and it names the installed files.
 mandir=$root/usr/share/man
 page_gz=$mandir/man1/pitwise.1.gz
-gzip -dc "$page_gz" | cmp -s "$build/doc/pitwise.1" - || fail "the packaged manual page is not $build/doc/pitwise.1"
-gzip -9nc "$build/doc/pitwise.1" | cmp -s - "$page_gz" || fail "the packaged manual page is not compressed with gzip -9n"
-[ "$(man --manpath="$mandir" -w pitwise)" = "$page_gz" ] || fail "man does not find pitwise(1) under $mandir"
-MANWIDTH=80 man --manpath="$mandir" pitwise >"$scratch/man.txt" 2>&1 || fail "man pitwise fails with the packaged page"
-grep -qx 'EXIT STATUS' "$scratch/man.txt" || fail "man pitwise does not render the packaged page"
+man_page_ok "$mandir" "$build" "$scratch/man.txt"
 grep -q '/usr/share/pitwise/pitwise.schema.json' "$scratch/man.txt" || fail "the manual page does not name the installed schema"
 
 # README, the licence as Debian's machine-readable copyright file, and the
-# changelog (gzip -9n) whose newest entry is the project's version; the
-# library's package has the same copyright file and changelog.
+# changelog (gzip -9n) whose newest entry is the project's version, naming
+# the maintainer; the library's package has the same copyright file and
+# changelog.
 docdir=$root/usr/share/doc/pitwise
-cmp -s README.md "$docdir/README.md" || fail "README.md not packaged in $docdir"
-head -1 "$docdir/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
-    fail "the copyright file is not in the machine-readable format"
-diff <(sed -n '/^Permission/,$p' LICENSE | tr -s ' \n' '  ') \
-    <(sed -n '/^License: Expat/,$p' "$docdir/copyright" | sed '1d; s/^ \.$//; s/^ //' | tr -s ' \n' '  ') >/dev/null ||
-    fail "the copyright file does not hold the licence of LICENSE"
-grep -q "^Copyright: 2026 the Pitwise developers$" "$docdir/copyright" || fail "no copyright line in the copyright file"
-[ "$(gzip -dc "$docdir/changelog.gz" | head -1)" = "pitwise ($version) unstable; urgency=medium" ] ||
-    fail "the changelog's newest entry is not version $version"
+docs_ok "$docdir" "$version"
 gzip -dc "$docdir/changelog.gz" | grep -qx " -- $maintainer  .*" || fail "the changelog's trailer does not name $maintainer"
 cmp -s "$docdir/copyright" "$dev_root/usr/share/doc/libpitwise-dev/copyright" || fail "libpitwise-dev's copyright file is not pitwise's"
 cmp -s "$docdir/changelog.gz" "$dev_root/usr/share/doc/libpitwise-dev/changelog.gz" || fail "libpitwise-dev's changelog is not pitwise's"

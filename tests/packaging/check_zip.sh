@@ -15,33 +15,11 @@
 #                    BUILD_DIR/wine-prefix unless WINEPREFIX is set
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. tests/packaging/package_checks.sh
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-usage() {
-    echo "usage: check_zip.sh (--page FILE | --no-page) --native TOOL [BUILD_DIR] [-- <cmake options>]" >&2
-    exit 2
-}
-
-page_option=()
-page=""
-case ${1:-} in
-    --page) [ $# -ge 2 ] || usage; page=$(realpath "$2"); page_option=(--page "$page"); shift 2 ;;
-    --no-page) page_option=(--no-page); shift ;;
-    *) usage ;;
-esac
-[ "${1:-}" = --native ] && [ $# -ge 2 ] || usage
-native=$(realpath "$2")
-shift 2
+read_package_command_line "check_zip.sh (--page FILE | --no-page) --native TOOL [BUILD_DIR] [-- <cmake options>]" \
+    build/package-windows 1 "$@"
 [ -x "$native" ] || fail "no native tool at $native"
-build=build/package-windows
-if [ $# -gt 0 ] && [ "$1" != -- ]; then
-    build=$1
-    shift
-fi
-[ "${1:-}" != -- ] || shift
 jobs=${PITWISE_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 scratch=$(mktemp -d)
 # Wine stays quiet and headless, in a prefix of its own; its server ends by
@@ -56,11 +34,11 @@ finish() {
     [ ! -d "$WINEPREFIX" ] || /usr/lib/wine/wineserver -w || true
 }
 trap finish EXIT
-version=$(sed -n 's/^project(pitwise VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 top=pitwise-$version-win64
 
 echo "--- packaging/make-package.sh zip"
-bash packaging/make-package.sh zip --build-dir "$build" --out "$scratch/zip" --jobs "$jobs" "${page_option[@]}" -- "$@"
+bash packaging/make-package.sh zip --build-dir "$build" --out "$scratch/zip" --jobs "$jobs" "${page_option[@]}" -- "${cmake_options[@]}"
 zip=$scratch/zip/$top.zip
 [ -f "$zip" ] || fail "make-package made no $top.zip"
 

@@ -8,6 +8,9 @@
 #include "pitwise/facts.hpp"
 
 namespace pitwise::testing {
+// The fixtures are named as testing::race_facts and so on; a test that uses
+// many of them takes them all with `using namespace testing::record_fixtures;`.
+inline namespace record_fixtures {
 
 // A saved game of a race (as examples/race-100.gp3 holds it): 1.00, track
 // 14 (its name in ISO 8859-1), a race result, a qualifying time, the
@@ -29,4 +32,5 @@ HotlapTimes& hotlap_times_of(FileFacts& facts);
 SavedGameTimes& saved_game_times_of(FileFacts& facts);
 RaceResult& race_result_of(FileFacts& facts);
 
+}  // namespace record_fixtures
 }  // namespace pitwise::testing

@@ -14,6 +14,9 @@ import csv
 import io
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import tool_support  # noqa: E402  (beside this file)
+
 BOM = b"\xef\xbb\xbf"
 
 
@@ -61,9 +64,7 @@ def main(path, expected_rows, cells):
             got = body[row - 1][header.index(column)] if header.index(column) < len(body[row - 1]) else None
             if got != value:
                 faults.append(f"row {row}, {column}: {got!r}, expected {value!r}")
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    return 1 if faults else 0
+    return tool_support.report(faults)
 
 
 if __name__ == "__main__":

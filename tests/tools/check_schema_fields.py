@@ -13,8 +13,10 @@ schema's conditional parts must be one of its keys. Exit status 0 when all
 hold; else 1, with one line on standard error per fault. Prints the number
 of paths compared.
 """
-import json
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import tool_support  # noqa: E402  (beside this file)
 
 JSON_TYPES = {str: "string", bool: "boolean", int: "integer", float: "number", type(None): "null"}
 
@@ -77,10 +79,8 @@ def conditional_key_faults(schema):
 
 
 def main(schema_path, fields_path):
-    with open(schema_path, encoding="utf-8") as f:
-        root = json.load(f)
-    with open(fields_path, encoding="utf-8") as f:
-        fields = json.load(f)
+    root = tool_support.read_json(schema_path)
+    fields = tool_support.read_json(fields_path)
     schema = Schema(root)
     schema.walk(root, "")
     described = {}
@@ -101,14 +101,8 @@ def main(schema_path, fields_path):
             faults.append(f"{path}: the schema allows {sorted(schema.paths[path])}, "
                           f"the description gives {sorted(described[path])}")
     faults += conditional_key_faults(root)
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    print(len(described))
-    return 1 if faults else 0
+    return tool_support.report(faults, len(described))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        print("usage: check_schema_fields.py SCHEMA FIELDS", file=sys.stderr)
-        sys.exit(2)
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    tool_support.run(main, "check_schema_fields.py SCHEMA FIELDS")

@@ -16,9 +16,11 @@ cells compared.
 """
 import csv
 import io
-import json
 import re
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import tool_support  # noqa: E402  (beside this file)
 
 FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 SEGMENT = re.compile(r"([^.\[\]]+)|\[(\d+)\]")
@@ -64,10 +66,8 @@ def cell_faults(column, value, cell):
 
 
 def main(fields_path, json_path, csv_path):
-    with open(fields_path, encoding="utf-8") as f:
-        columns = json.load(f)["columns"]
-    with open(json_path, encoding="utf-8") as f:
-        records = [json.loads(line) for line in f]
+    columns = tool_support.read_json(fields_path)["columns"]
+    records = tool_support.read_records(json_path)
     with open(csv_path, encoding="utf-8-sig", newline="") as f:
         rows = list(csv.reader(io.StringIO(f.read(), newline="")))
     faults = []
@@ -83,14 +83,8 @@ def main(fields_path, json_path, csv_path):
             fault = cell_faults(column, value_at(record, column["path"]), cell)
             if fault:
                 faults.append(f"{record['file']}, {column['name']}: {cell!r}, {fault}")
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    print(compared)
-    return 1 if faults else 0
+    return tool_support.report(faults, compared)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
-        print("usage: compare_csv_json.py FIELDS JSON CSV", file=sys.stderr)
-        sys.exit(2)
-    sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3]))
+    tool_support.run(main, "compare_csv_json.py FIELDS JSON CSV")

@@ -12,8 +12,10 @@ rebuilt into the line of the text report that shows it, and that line must be
 in the text of the same file. Exit status 0 when every line is found; else 1,
 with the missing lines on standard error. Prints the number of lines checked.
 """
-import json
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import tool_support  # noqa: E402  (beside this file)
 
 
 def sections(text):
@@ -91,8 +93,7 @@ def found(kind, text, lines):
 def main(text_path, json_path):
     with open(text_path, encoding="utf-8") as f:
         reports = sections(f.read())
-    with open(json_path, encoding="utf-8") as f:
-        records = [json.loads(line) for line in f]
+    records = tool_support.read_records(json_path)
     faults = []
     if len(reports) != len(records):
         faults.append(f"{len(reports)} text reports, {len(records)} JSON records")
@@ -109,14 +110,8 @@ def main(text_path, json_path):
                 faults.append(f"{name}: no line {kind} {text!r} in\n  " + "\n  ".join(lines))
     if checked == 0:
         faults.append("no report to compare")
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    print(checked)
-    return 1 if faults else 0
+    return tool_support.report(faults, checked)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        print("usage: compare_text_json.py TEXT JSON", file=sys.stderr)
-        sys.exit(2)
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    tool_support.run(main, "compare_text_json.py TEXT JSON")

@@ -13,10 +13,12 @@ import sys
 
 from jsonschema import Draft202012Validator
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import tool_support  # noqa: E402  (beside this file)
+
 
 def main(schema_path, lines_path):
-    with open(schema_path, encoding="utf-8") as f:
-        schema = json.load(f)
+    schema = tool_support.read_json(schema_path)
     Draft202012Validator.check_schema(schema)
     validator = Draft202012Validator(schema)
     with open(lines_path, "rb") as f:
@@ -33,13 +35,8 @@ def main(schema_path, lines_path):
         for error in validator.iter_errors(record):
             where = "/".join(str(p) for p in error.absolute_path) or "(record)"
             faults.append(f"line {number}: {where}: {error.message}")
-    for fault in faults:
-        print(fault, file=sys.stderr)
-    return 1 if faults else 0
+    return tool_support.report(faults)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        print("usage: validate_json.py SCHEMA FILE", file=sys.stderr)
-        sys.exit(2)
-    sys.exit(main(sys.argv[1], sys.argv[2]))
+    tool_support.run(main, "validate_json.py SCHEMA FILE")

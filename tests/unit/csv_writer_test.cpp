@@ -20,15 +20,9 @@
 namespace pitwise {
 namespace {
 
-using testing::car_of;
+using namespace testing::record_fixtures;
 using testing::CsvCell;
 using testing::expect_csv_table;
-using testing::hotlap_facts;
-using testing::race_facts;
-using testing::race_result_of;
-using testing::refused_facts;
-using testing::report_of;
-using testing::saved_game_times_of;
 
 // The CSV's columns, in their order. The list is one of the tool's
 // interfaces: a change here is a change for every user of the CSV.

@@ -23,14 +23,8 @@
 namespace pitwise {
 namespace {
 
-using testing::car_of;
+using namespace testing::record_fixtures;
 using testing::expect_schema_valid;
-using testing::hotlap_facts;
-using testing::race_facts;
-using testing::race_result_of;
-using testing::refused_facts;
-using testing::report_of;
-using testing::saved_game_times_of;
 
 std::string json_of(const FileFacts& facts, std::string_view name = "f.gp3") {
     StringSink sink;
