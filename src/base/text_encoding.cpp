@@ -65,4 +65,16 @@ std::string utf8_or_latin1(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::string> utf8_to_latin1(std::string_view utf8) {
+    std::string latin1;
+    latin1.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const Utf8Char c = decode_utf8(utf8);
+        if (c.length == 0 || c.code_point > 0xFF) return std::nullopt;
+        latin1.push_back(static_cast<char>(c.code_point));
+        utf8.remove_prefix(c.length);
+    }
+    return latin1;
+}
+
 }  // namespace pitwise

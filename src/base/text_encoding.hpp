@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,5 +45,11 @@ bool is_valid_utf8(std::string_view bytes);
 // well-formed UTF-8 sequence as it is, and every other byte read as
 // ISO 8859-1 on its own. "Gr\xC3\xBC\xC3\x9F" "e-\xFF" gives "Grüße-ÿ".
 std::string utf8_or_latin1(std::string_view bytes);
+
+// The ISO 8859-1 form of UTF-8 text when every character of it lies in
+// ISO 8859-1 (U+0000 to U+00FF): "\xC3\x89t\xC3\xA9" gives "\xC9t\xE9".
+// Nothing when a character lies beyond it ("\xC4\x80", U+0100) or the
+// bytes are not well-formed UTF-8.
+std::optional<std::string> utf8_to_latin1(std::string_view utf8);
 
 }  // namespace pitwise

@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/print.hpp"
+#include "base/text_encoding.hpp"
 #include "base/tool_info.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/pitwise.hpp"
@@ -90,17 +93,30 @@ int finish(DriverContext& context, int status) {
     return output_holds(context) ? status : kStatusInternalError;
 }
 
+// A file's name as the text report writes it: in ISO 8859-1 when the
+// report's other texts are (latin1_names without --utf8) and every character
+// of the name fits; else as given.
+std::string shown_name(const std::string& name, bool latin1) {
+    if (!latin1) return name;
+    std::optional<std::string> narrow = utf8_to_latin1(name);
+    return narrow ? std::move(*narrow) : name;
+}
+
 int run_text(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
     const ReadOptions read_options{options.forced_version};
-    const TextOptions text_options{options.utf8 || context.utf8_console};
+    TextOptions text_options;
+    text_options.stored_text_utf8 = options.utf8 || context.utf8_output;
+    text_options.visible_controls = context.terminal;
+    const bool latin1_names = context.latin1_names && !text_options.stored_text_utf8;
     int status = 0;
     for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
+        const std::string shown = shown_name(name, latin1_names);
         context.out.write("\n*** ");
-        context.out.write(name);
+        context.out.write(shown);
         context.out.write(":\n");
         const FileFacts facts = read_named_file(name, folder_error, read_options, run, context);
-        write_text_report(facts, name, context.out, text_options);
+        write_text_report(facts, shown, context.out, text_options);
         if (facts.stopped()) {
             // The log runs past the image: the run ends here, as after any internal error.
             write_internal_error(context.out, 1);

@@ -15,10 +15,17 @@ namespace pitwise {
 // What the driver needs of the system it runs on.
 struct DriverContext {
     OutputSink& out;
-    bool utf8_console = false;  // the sink shows UTF-8: stored text is converted
+    bool utf8_output = false;  // the sink shows UTF-8: the text report writes stored text as UTF-8
     std::function<std::FILE*(const std::string&)> open_for_reading;
     std::function<void(const std::string&)> print_error_line;
-    FolderWalk folders;         // for -r
+    FolderWalk folders;        // for -r
+    // A terminal or console: the text report shows the control characters
+    // of stored texts as '?'.
+    bool terminal = false;
+    // Without --utf8, the text report writes a name (its header line, its
+    // refusal) in ISO 8859-1 when every character of it fits, as the stored
+    // texts are; names come as UTF-8, and one that does not fit stays so.
+    bool latin1_names = false;
 };
 
 // Runs the tool over the arguments (without the program name) and returns

@@ -43,12 +43,28 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
-// Where the report goes. When standard output is a console that shows text
-// through a wide-character interface (Windows), the sink takes UTF-8 and
-// shows it as characters, and *utf8_console is set: the caller then writes
-// stored ISO 8859-1 text as UTF-8. Otherwise the sink passes bytes unchanged
-// to standard output and *utf8_console is false.
-std::unique_ptr<OutputSink> standard_output(bool* utf8_console);
+// Where the report goes, and what it is: the text report takes its
+// encoding and its treatment of control characters from it.
+struct StandardOutput {
+    std::unique_ptr<OutputSink> sink;
+    // The sink shows UTF-8 as characters: stored ISO 8859-1 text is written
+    // as UTF-8. Set for a Windows console (the sink takes UTF-8 and shows it
+    // through the wide-character interface) and for a POSIX terminal whose
+    // character type (LC_CTYPE, from the environment) is UTF-8.
+    bool utf8 = false;
+    // A person reads it on a terminal or a console: the control characters
+    // of stored texts are shown as '?' instead of reaching the terminal.
+    bool terminal = false;
+    // The output is a file or a pipe that keeps stored texts in ISO 8859-1
+    // and takes names as UTF-8 (Windows): a name that fits ISO 8859-1 is
+    // written in it, so that the text report is in one encoding.
+    bool latin1_names = false;
+};
+
+// Standard output as the report sees it. Except on a Windows console, the
+// sink passes bytes unchanged to standard output; a file or a pipe gets the
+// same bytes whatever the locale.
+StandardOutput standard_output();
 
 // Writes a line to standard error (the channel left when standard output has
 // failed).

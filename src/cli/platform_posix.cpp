@@ -1,10 +1,22 @@
 // POSIX systems: the shell has already split and expanded the command line,
 // standard output never translates bytes, and folders are read with
 // opendir and readdir.
+//
+// On a terminal whose character type is UTF-8 the text report is UTF-8 (the
+// stored ISO 8859-1 texts converted, as --utf8 does); the character type is
+// read from the environment into a locale object of its own, so that the
+// process's locale, and with it the form of every number, stays "C".
 #include <dirent.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#if defined(__APPLE__)
+#include <xlocale.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +43,18 @@ EntryType entry_type(int folder, const char* name, unsigned char listed_type) {
     }
     if (fstatat(folder, name, &status, 0) != 0) return EntryType::other;  // a broken link
     return S_ISREG(status.st_mode) ? EntryType::file : EntryType::other;
+}
+
+// True when the character type the environment names (LC_ALL, LC_CTYPE or
+// LANG, as setlocale would read them) has the codeset UTF-8. A locale that
+// the system lacks counts as not UTF-8.
+bool environment_is_utf8() {
+    const locale_t from_environment = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (from_environment == static_cast<locale_t>(0)) return false;
+    const char* codeset = nl_langinfo_l(CODESET, from_environment);
+    const bool utf8 = codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+    freelocale(from_environment);
+    return utf8;
 }
 
 }  // namespace
@@ -78,9 +102,12 @@ void prepare_process() {
 
 std::FILE* open_for_reading(const std::string& name) { return std::fopen(name.c_str(), "rb"); }
 
-std::unique_ptr<OutputSink> standard_output(bool* utf8_console) {
-    *utf8_console = false;
-    return std::make_unique<StreamSink>(stdout);
+StandardOutput standard_output() {
+    StandardOutput out;
+    out.sink = std::make_unique<StreamSink>(stdout);
+    out.terminal = isatty(STDOUT_FILENO) == 1;
+    out.utf8 = out.terminal && environment_is_utf8();
+    return out;
 }
 
 void print_error_line(const std::string& text) {

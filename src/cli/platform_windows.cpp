@@ -9,7 +9,10 @@
 // UTF-8, and back to UTF-16 to open the file, so that a name in any script
 // (日本語, Трасса, Łódź) reaches the file system unchanged. Redirected output
 // gets the exact bytes of the other systems' build (binary mode, a bare "\n",
-// stored text as ISO 8859-1); a console gets characters.
+// stored text as ISO 8859-1), and the text report writes a name that fits
+// ISO 8859-1 (Été.gp3) in it too, so that the file is in one encoding; a name
+// beyond it stays UTF-8. A console gets characters, with the control
+// characters of stored texts shown as '?'.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -206,10 +209,17 @@ std::FILE* open_for_reading(const std::string& name) {
     return _wfopen(wide.c_str(), L"rb");
 }
 
-std::unique_ptr<OutputSink> standard_output(bool* utf8_console) {
-    *utf8_console = windows_console::writes_wide_to_console(console_facts());
-    if (*utf8_console) return std::make_unique<ConsoleSink>(GetStdHandle(STD_OUTPUT_HANDLE));
-    return std::make_unique<StreamSink>(stdout);
+StandardOutput standard_output() {
+    StandardOutput out;
+    if (windows_console::writes_wide_to_console(console_facts())) {
+        out.sink = std::make_unique<ConsoleSink>(GetStdHandle(STD_OUTPUT_HANDLE));
+        out.utf8 = true;
+        out.terminal = true;
+    } else {
+        out.sink = std::make_unique<StreamSink>(stdout);
+        out.latin1_names = true;
+    }
+    return out;
 }
 
 void print_error_line(const std::string& text) {

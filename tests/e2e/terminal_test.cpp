@@ -1,0 +1,253 @@
+// The text report on a terminal: with a UTF-8 character type the game's
+// ISO 8859-1 texts come as UTF-8, and on any terminal their control
+// characters show as '?'; a pipe gets today's bytes whatever the locale.
+// Each case runs the built tool with only the locale variables it names, its
+// output on a fresh pseudo-terminal (with no output processing, so that the
+// bytes arrive as written) or on a pipe, and compares every byte with the
+// report the tool gives a pipe, its stored texts replaced by their expected
+// form.
+//
+// POSIX only: the Windows console has its own tests (tests/windows).
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.hpp"
+
+extern char** environ;
+
+namespace pitwise::testing {
+namespace {
+
+enum class Output { terminal, pipe };
+
+struct Shown {
+    std::string bytes;  // standard output and standard error, as they arrived
+    int status = -1;    // exit status, or -1 when the process did not exit normally
+    std::string fault;  // what went wrong in running it; empty when nothing did
+};
+
+bool is_locale_variable(const char* entry) {
+    return std::strncmp(entry, "LC_", 3) == 0 || std::strncmp(entry, "LANG=", 5) == 0 ||
+           std::strncmp(entry, "LANGUAGE=", 9) == 0;
+}
+
+// The end of a new pseudo-terminal that the tool writes to, set to pass
+// output bytes unchanged ("\n" stays "\n"); *reader gets the other end.
+int open_terminal(int* reader, std::string& fault) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        fault = std::string("no pseudo-terminal: ") + std::strerror(errno);
+        if (master >= 0) close(master);
+        return -1;
+    }
+    const char* name = ptsname(master);
+    const int slave = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY);
+    termios settings{};
+    if (slave < 0 || tcgetattr(slave, &settings) != 0) {
+        fault = std::string("cannot open the terminal's other end: ") + std::strerror(errno);
+        close(master);
+        if (slave >= 0) close(slave);
+        return -1;
+    }
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(slave, TCSANOW, &settings);
+    *reader = master;
+    return slave;
+}
+
+// Runs the tool with `arguments` in `directory`, with the locale variables
+// of the test's environment replaced by `locale`, standard input from
+// /dev/null, standard output and error to `where`.
+Shown run_shown(const std::vector<std::string>& arguments, const std::string& directory,
+                const std::vector<std::string>& locale, Output where) {
+    Shown shown;
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (!is_locale_variable(*entry)) environment.emplace_back(*entry);
+    }
+    environment.insert(environment.end(), locale.begin(), locale.end());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string binary = PITWISE_BINARY;
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv{binary.data()};
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int reader = -1;
+    int writer = -1;
+    if (where == Output::terminal) {
+        writer = open_terminal(&reader, shown.fault);
+        if (writer < 0) return shown;
+    } else {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            shown.fault = std::string("no pipe: ") + std::strerror(errno);
+            return shown;
+        }
+        reader = ends[0];
+        writer = ends[1];
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const int input = open("/dev/null", O_RDONLY);
+        if (chdir(directory.c_str()) != 0 || input < 0 || dup2(input, 0) < 0 || dup2(writer, 1) < 0 ||
+            dup2(writer, 2) < 0) {
+            _exit(126);
+        }
+        close(reader);
+        close(writer);
+        close(input);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(writer);
+    if (child < 0) {
+        shown.fault = std::string("fork failed: ") + std::strerror(errno);
+        close(reader);
+        return shown;
+    }
+    // Until the last writer is gone: a pipe then reads as its end, a
+    // terminal as an error (EIO on Linux).
+    for (;;) {
+        pollfd ready{reader, POLLIN, 0};
+        const int polled = poll(&ready, 1, 60000);
+        if (polled < 0 && errno == EINTR) continue;
+        if (polled <= 0) {
+            shown.fault = "no end of output within 60 seconds";
+            kill(child, SIGKILL);
+            break;
+        }
+        char chunk[4096];
+        const ssize_t n = read(reader, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        shown.bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(reader);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    shown.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return shown;
+}
+
+// A driver's name with a control character of every kind beside the
+// characters that border them: ESC (a terminal command follows), US (the
+// last C0), DEL after '~', the C1 range 0x80 to 0x9F (0x9B is a one-byte
+// command introducer), and the letters NBSP and e-acute after it.
+const std::string kRawDriver = "Ann\x1B[2J Ash\x7F\x80\x9F\xA0\xE9\x9B" "1m\x1F~";
+const std::string kVisibleLatin1Driver = "Ann?[2J Ash???\xA0\xE9?1m?~";
+const std::string kVisibleUtf8Driver = "Ann?[2J Ash???\xC2\xA0\xC3\xA9?1m?~";
+const std::string kRawTrack = "N\xFCrburgring";
+const std::string kUtf8Track = "N\xC3\xBCrburgring";
+
+// `text` with its one `from` replaced by `to`; a marker when `from` is not there once.
+std::string replace_once(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) {
+        return "(not once in the report: " + from + ")";
+    }
+    return text.replace(at, from.size(), to);
+}
+
+class TerminalOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImageBuilder hotlap = realistic_hotlap(Release::v113);
+        hotlap.track_index(14).driver_name(7, kRawDriver);  // the player's car has id 7
+        write_file(dir_.file("f.gp3"), make_file(kKindHotlap, hotlap.bytes()));
+        // Today's bytes, the driver's name and the track name in them as stored.
+        const ToolRun piped = run_tool(PITWISE_BINARY, {"f.gp3"}, dir_.path());
+        ASSERT_EQ(piped.status, 0);
+        ASSERT_NE(piped.out.find(" driven by " + kRawDriver + " ("), std::string::npos) << piped.out;
+        ASSERT_NE(piped.out.find(" for " + kRawTrack + "\n"), std::string::npos) << piped.out;
+        piped_ = piped.out;
+    }
+
+    ScratchDir dir_;
+    std::string piped_;
+};
+
+struct TerminalCase {
+    const char* what;
+    std::vector<std::string> locale;   // the only locale variables the tool sees
+    Output where;
+    std::vector<std::string> options;  // before the file's name
+    std::string driver;                // as the report is to show the stored driver's name
+    std::string track;                 // and the stored track name
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* out) { *out << c.what; }
+
+const TerminalCase kTerminalCases[] = {
+    {"Utf8TerminalGetsUtf8", {"LC_ALL=C.UTF-8"}, Output::terminal, {}, kVisibleUtf8Driver, kUtf8Track},
+    {"Utf8FromLang", {"LANG=C.UTF-8"}, Output::terminal, {}, kVisibleUtf8Driver, kUtf8Track},
+    {"Utf8FromCharacterTypeAlone", {"LC_CTYPE=C.UTF-8", "LC_NUMERIC=C"}, Output::terminal, {}, kVisibleUtf8Driver,
+     kUtf8Track},
+    // LC_ALL overrides LANG, and C is not UTF-8: the bytes stay ISO 8859-1.
+    {"CLocaleOverLang", {"LC_ALL=C", "LANG=C.UTF-8"}, Output::terminal, {}, kVisibleLatin1Driver, kRawTrack},
+    {"NoLocaleAtAll", {}, Output::terminal, {}, kVisibleLatin1Driver, kRawTrack},
+    {"Utf8OptionOnACTerminal", {"LC_ALL=C"}, Output::terminal, {"--utf8"}, kVisibleUtf8Driver, kUtf8Track},
+    // A pipe keeps every byte, controls included, whatever the locale.
+    {"PipeUnderUtf8Locale", {"LC_ALL=C.UTF-8"}, Output::pipe, {}, kRawDriver, kRawTrack},
+    {"PipeUnderCLocale", {"LC_ALL=C"}, Output::pipe, {}, kRawDriver, kRawTrack},
+};
+
+class StoredTextsOnATerminal : public TerminalOutput, public ::testing::WithParamInterface<TerminalCase> {};
+
+TEST_P(StoredTextsOnATerminal, TakeTheTerminalsForm) {
+    const TerminalCase& c = GetParam();
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back("f.gp3");
+    const Shown shown = run_shown(arguments, dir_.path(), c.locale, c.where);
+    ASSERT_EQ(shown.fault, "");
+    // Everything but the stored texts is ASCII: the rest of the report is
+    // the piped one, byte for byte, numbers included.
+    const std::string expected =
+        replace_once(replace_once(piped_, " driven by " + kRawDriver + " (", " driven by " + c.driver + " ("),
+                     " for " + kRawTrack + "\n", " for " + c.track + "\n");
+    EXPECT_EQ(shown.bytes, expected);
+    EXPECT_EQ(shown.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, StoredTextsOnATerminal, ::testing::ValuesIn(kTerminalCases),
+                         [](const ::testing::TestParamInfo<TerminalCase>& info) { return info.param.what; });
+
+// The records are UTF-8, and the board's text form too, wherever they go: a
+// UTF-8 terminal gets the bytes a pipe gets.
+TEST_F(TerminalOutput, RecordsAndTheBoardAreTheSameOnATerminal) {
+    const std::vector<std::vector<std::string>> forms = {{"--json"}, {"--csv"}, {"--board"}};
+    for (const std::vector<std::string>& form : forms) {
+        SCOPED_TRACE(form[0]);
+        std::vector<std::string> arguments = form;
+        arguments.push_back("f.gp3");
+        const ToolRun piped = run_tool(PITWISE_BINARY, arguments, dir_.path());
+        const Shown shown = run_shown(arguments, dir_.path(), {"LC_ALL=C.UTF-8"}, Output::terminal);
+        ASSERT_EQ(shown.fault, "");
+        EXPECT_NE(piped.out.find("Ann"), std::string::npos) << piped.out;
+        EXPECT_EQ(shown.bytes, piped.out);
+        EXPECT_EQ(shown.status, piped.status);
+    }
+}
+
+}  // namespace
+}  // namespace pitwise::testing
+
+#endif  // !defined(_WIN32)
