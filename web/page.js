@@ -1,7 +1,9 @@
 // The page's script: hands the chosen files to the reader, which runs in a
 // worker (reader_worker.js: the tool's own C++ compiled to WebAssembly), and
-// shows what it returns. Everything a file holds reaches the page through
-// textContent only.
+// shows what it returns: the table of files, each file's report, and the
+// board, the organiser's ranking of the hotlaps. Everything a file holds
+// reaches the page through textContent only; the board's HTML is offered as
+// a download, never shown here.
 'use strict';
 (() => {
   const SLICE_MS = 12;       // work between two yields to the browser
@@ -9,46 +11,40 @@
   const WORKERS = Math.min(4, Math.max(1, navigator.hardwareConcurrency || 1));
   const READ_AHEAD_BYTES = 64 * 1024 * 1024;  // whole files held at once by all workers (one alone may pass it)
 
-  // The table's columns, left to right: the CSV's column of the first of
-  // `names` that the CSV has (a column the CSV has held under two names is
-  // found under either), or one the page makes ("note", "aids"); a column
-  // the CSV lacks is left out. On a phone each file is a card of the key
-  // columns; the others show on a tap ("More facts"). `width`: the track on
-  // a wide screen, in rem, fixed so that a long cell wraps instead of pushing
-  // the lap times out of sight; the two message columns stay narrow until a
-  // file has something to say.
+  // The table's columns, left to right: the CSV's column of that name, or
+  // one the page makes ("note", "aids"); a column the CSV lacks is left out.
+  // A CSV column's heading, its place in a row and whether it holds a time
+  // come from the reader's list of the CSV's columns (the field list). On a
+  // phone each file is a card of the key columns; the others show on a tap
+  // ("More facts"). `width`: the track on a wide screen, in rem, fixed so
+  // that a long cell wraps instead of pushing the lap times out of sight;
+  // the two message columns stay narrow until a file has something to say.
   const COLUMNS = [
-    { names: ['file'], label: 'File', width: 12, key: true },
-    { names: ['status'], label: 'Status', width: 7, key: true },
-    { names: ['note'], label: 'What it means', width: 14, key: true, page: true },
-    { names: ['message'], label: 'Tool\'s message', width: 12, key: true },
-    { names: ['driver'], label: 'Driver', width: 9.5, key: true },
-    { names: ['track'], label: 'Track', width: 9.5, key: true },
-    { names: ['lap_time'], label: 'Lap time', width: 6.5, key: true, time: true },
-    { names: ['fastest_lap', 'fastest_lap_time'], label: 'Fastest lap', width: 6.5, key: true, time: true },
-    { names: ['aids'], label: 'Driver aids', width: 18.5, key: true, page: true },
-    { names: ['kind'], label: 'Kind', width: 7 },
-    { names: ['release'], label: 'Release', width: 5.5 },
-    { names: ['session'], label: 'Session', width: 9 },
-    { names: ['level'], label: 'Level', width: 5.5 },
-    { names: ['team'], label: 'Team', width: 9 },
-    { names: ['qualifying_time'], label: 'Qualifying time', width: 7.5, time: true },
-    { names: ['race_time'], label: 'Race time', width: 8.5, time: true },
-    { names: ['race_pos', 'race_position'], label: 'Race position', width: 6 },
-    { names: ['warnings'], label: 'Warnings', width: 8.5 },
+    { name: 'file', width: 12, key: true },
+    { name: 'status', width: 7, key: true },
+    { name: 'note', label: 'What it means', width: 14, key: true, page: true },
+    { name: 'message', width: 12, key: true },
+    { name: 'driver', width: 9.5, key: true },
+    { name: 'track', width: 9.5, key: true },
+    { name: 'lap_time', width: 6.5, key: true },
+    { name: 'fastest_lap_time', width: 6.5, key: true },
+    { name: 'aids', label: 'Driver aids', width: 18.5, key: true, page: true },
+    { name: 'kind', width: 7 },
+    { name: 'release', width: 5.5 },
+    { name: 'session', width: 9 },
+    { name: 'level', width: 5.5 },
+    { name: 'team', width: 9 },
+    { name: 'qualifying_time', width: 7.5 },
+    { name: 'race_time', width: 8.5 },
+    { name: 'race_position', width: 6 },
+    { name: 'warnings', width: 8.5 },
   ];
   const QUIET_WIDTH = 6.5;
+  const TIME_KINDS = ['lap time', 'race time'];
+  // The driver aids' columns: their JSON paths are controller.aids[i].state
+  // and controller.aids[i].marker (the report's "*"), i from 0 for F1.
+  const AID_PATH = 'controller.aids[';
 
-  // The eight driver aids' CSV columns, F1 to F8; each has a "_marker" column
-  // beside it holding the report's "*".
-  const AID_COLUMNS = [
-    'auto_brake', 'auto_gear', 'spin_recovery', 'indestructible',
-    'best_line', 'best_gear', 'throttle_help', 'steering_help',
-  ];
-  const AID_NAMES = [
-    'Auto Brake', 'Auto Gear', 'Spin Recovery', 'Indestructible',
-    'Best Line', 'Best Gear', 'Throttle Help', 'Steering Help',
-  ];
   const AID_STATES = {
     'on': 'on', 'on?': 'on, although the game does not offer it', 'off': 'off', '---': 'not offered, not on',
   };
@@ -177,9 +173,11 @@
     finish: null,       // ends the current run once every file is shown
     header: null,       // the CSV header's bytes
     csvIndex: new Map(),  // the CSV's column names, to their place in a row
-    shown: [],          // the table's columns: { name, label, key }
+    shown: [],          // the table's columns: { name, label, key, index, time }
+    aids: [],           // the aids, F1 first: { key, name, state, marker } (state, marker: places in a row)
     spoken: false,      // whether a file of this run has a note or a message
     sort: null,         // { column, descending }
+    board: { ticket: 0, filesRead: 0, forms: null },  // the last ranking asked for, and the forms of the one shown
     run: 0,             // counts runs, so a newer run stops an older one
   };
 
@@ -187,8 +185,32 @@
   const tableHead = table.tHead.rows[0];
   const tableBody = table.tBodies[0];
 
-  // A cell of the file's CSV row by column name ('' when the CSV has no such column).
+  // A cell of the file's CSV row by column name, or by its place ('' when the CSV has no such column).
   const csvCell = (result, name) => result.csv[state.csvIndex.get(name)] ?? '';
+  const csvAt = (result, index) => result.csv[index] ?? '';
+
+  // A heading from the field list's label ("lap time"): "Lap time".
+  const heading = (label) => label.charAt(0).toUpperCase() + label.slice(1);
+  // An aid's name from its label ("auto brake"): "Auto Brake".
+  const aidName = (label) => label.replace(/(^|\s)\S/g, (first) => first.toUpperCase());
+
+  // The aids from the field list's columns, by their JSON paths, F1 first.
+  function aidsIn(columns) {
+    const aids = [];
+    columns.forEach((column, index) => {
+      if (!column.path.startsWith(AID_PATH)) return;
+      const [, number, part] = /^\[(\d+)\]\.(\w+)$/.exec(column.path.slice(AID_PATH.length - 1)) ?? [];
+      if (number === undefined) return;
+      const aid = aids[number] ??= { key: `F${Number(number) + 1}`, name: '', state: -1, marker: -1 };
+      if (part === 'state') {
+        aid.state = index;
+        aid.name = aidName(column.label);
+      } else if (part === 'marker') {
+        aid.marker = index;
+      }
+    });
+    return aids.filter((aid) => aid && aid.state >= 0);
+  }
 
   // What the file's status, warning and refusal mean, in a player's words.
   function noteOf(result, size) {
@@ -208,8 +230,8 @@
   // The eight aids of a reported file, F1 to F8, each with its state and the
   // report's "*"; none for a file with no aids.
   function aidsOf(result) {
-    const aids = AID_COLUMNS.map((name, i) => ({
-      key: `F${i + 1}`, name: AID_NAMES[i], state: csvCell(result, name), marker: csvCell(result, name + '_marker'),
+    const aids = state.aids.map((aid) => ({
+      key: aid.key, name: aid.name, state: csvAt(result, aid.state), marker: csvAt(result, aid.marker),
     }));
     return aids.some((aid) => aid.state !== '') ? aids : [];
   }
@@ -220,20 +242,29 @@
     return result.aids.map((aid) => `${aid.key} ${aid.state}${aid.marker}`).join(' ');
   }
 
-  const cellText = (result, column) => (column.page ? pageText(result, column.name) : csvCell(result, column.name));
+  const cellText = (result, column) => (column.page ? pageText(result, column.name) : csvAt(result, column.index));
 
-  function setUpColumns({ header, columns: names }) {
+  function setUpColumns({ header, columns }) {
     state.header = header;
-    state.csvIndex = new Map(names.map((name, i) => [name, i]).reverse());  // the first of a name counts
+    state.csvIndex = new Map(columns.map((column, i) => [column.name, i]).reverse());  // the first of a name counts
+    const shownColumn = (column, index) => ({
+      ...column, index, label: heading(columns[index].label), time: TIME_KINDS.includes(columns[index].kind),
+    });
     state.shown = [];
     for (const column of COLUMNS) {
-      const name = column.page ? column.names[0] : column.names.find((n) => state.csvIndex.has(n));
-      if (name !== undefined) state.shown.push({ ...column, name });
+      if (column.page) state.shown.push(column);
+      else if (state.csvIndex.has(column.name)) state.shown.push(shownColumn(column, state.csvIndex.get(column.name)));
     }
     if (state.shown.filter((column) => !column.page).length < 3) {
       // A CSV that is not the one this page knows: show all its columns.
-      state.shown = names.map((name, i) => ({ name, label: name.replace(/_/g, ' '), width: 8, key: i < 3 }));
+      state.shown = columns.map((column, i) => shownColumn({ name: column.name, width: 8, key: i < 3 }, i));
     }
+    state.aids = aidsIn(columns);
+    $('aid-keys').replaceChildren(...state.aids.map((aid) => {
+      const li = document.createElement('li');
+      li.textContent = `${aid.key} ${aid.name}`;
+      return li;
+    }));
     fitColumns(false);
     for (const column of state.shown) {
       const th = document.createElement('th');
@@ -323,10 +354,10 @@
       } else if (column.name === 'file') {
         const link = document.createElement('a');
         link.href = `#report-${position}`;
-        link.textContent = csvCell(result, 'file');
+        link.textContent = csvAt(result, column.index);
         td.append(link);
       } else {
-        const value = csvCell(result, column.name);
+        const value = csvAt(result, column.index);
         td.textContent = value;
         if (!column.key && value !== '') ++others;
       }
@@ -437,6 +468,7 @@
     $('reports').replaceChildren();
     $('save-csv').disabled = true;
     $('save-json').disabled = true;
+    clearBoard(files.length === 0 ? 'Choose files to rank.' : 'Reading the files.');
     document.body.dataset.state = 'busy';
     const progress = $('progress');
     progress.max = Math.max(files.length, 1);
@@ -477,6 +509,8 @@
         budget.give(message.bytes);
       } else if (message.type === 'failed') {
         stopped(message.reason);
+      } else if (message.type === 'board') {
+        showBoard(message);
       } else if (message.type === 'results') {
         for (const result of message.results) state.arrived.set(result.position, result);
         if (!showing && state.arrived.has(state.results.length)) {
@@ -495,6 +529,7 @@
     const rows = document.createDocumentFragment();
     const reports = document.createDocumentFragment();
     const files = state.files;
+    const entries = [];
     while (state.arrived.has(state.results.length) && performance.now() - sliceStart < SLICE_MS) {
       const position = state.results.length;
       const result = state.arrived.get(position);
@@ -504,12 +539,16 @@
       result.aids = aidsOf(result);
       if (!state.spoken && (result.note.length > 0 || csvCell(result, 'message') !== '')) fitColumns(true);
       result.row = makeRow(result, position);
+      entries.push(result.boardEntry.buffer);
+      delete result.boardEntry;  // the board's worker keeps it
       state.results.push(result);
       rows.append(result.row);
       reports.append(makeReport(result, position));
     }
     tableBody.append(rows);
     $('reports').append(reports);
+    // In the order given: the board ranks equal times, and names duplicates, by it.
+    if (entries.length > 0) BOARD_WORKER.postMessage({ type: 'board-add', run: state.run, entries }, entries);
     $('progress').value = state.results.length;  // the live status speaks only at the start and the end
     if (state.arrived.has(state.results.length)) {
       showing = true;
@@ -531,6 +570,8 @@
     $('save-csv').disabled = files.length === 0;
     $('save-json').disabled = files.length === 0;
     document.body.dataset.state = 'done';
+    state.board.filesRead = files.length;
+    rankBoard();
     document.body.dataset.runMs = (performance.now() - started).toFixed(1);
     document.body.dataset.peakHeldBytes = String(state.budget.peak);
     document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
@@ -540,6 +581,172 @@
     state.files = Array.from(fileList);
     readAll();
   }
+
+  // ---- the board ----------------------------------------------------------
+
+  // The board of a run is kept by one worker, which the page hands each
+  // file's board entry (in the order given) and asks for a ranking by the
+  // rules whenever they change; it answers with the sections to show and the
+  // bytes of `pitwise --board` as Markdown, HTML and CSV for the same rules.
+  const BOARD_WORKER = workers[0];
+
+  // The rules as the controls set them: { track: a name or '', release, aids: the bits of the aids allowed }.
+  function boardRules() {
+    let aids = 0;
+    $('board-aids').querySelectorAll('input').forEach((box, i) => { if (box.checked) aids |= 1 << i; });
+    return { track: $('board-track').value, release: Number($('board-release').value), aids };
+  }
+
+  function clearBoard(status) {
+    ++state.board.ticket;  // an answer on its way is of no use now
+    state.board.filesRead = 0;
+    state.board.forms = null;
+    for (const id of ['board-markdown', 'board-html', 'board-csv']) $(id).disabled = true;
+    $('board-copy').hidden = true;
+    $('board-sections').replaceChildren();
+    $('board-status').textContent = status;
+    document.body.dataset.board = 'none';
+  }
+
+  function rankBoard() {
+    if (state.board.filesRead === 0) return;
+    const ticket = ++state.board.ticket;
+    document.body.dataset.board = 'ranking';
+    BOARD_WORKER.postMessage({ type: 'board-rank', run: state.run, ticket, rules: boardRules() });
+  }
+
+  // A table of the board: its title, headings and cells as the tool writes them.
+  function boardTable(section) {
+    const part = document.createElement('section');
+    part.className = section.left_out ? 'board-table left-out' : 'board-table';
+    const title = document.createElement('h3');
+    title.textContent = section.title;
+    const region = document.createElement('div');
+    region.className = 'board-scroll';
+    const table = document.createElement('table');
+    const head = table.createTHead().insertRow();
+    for (const column of section.columns) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = column.heading;
+      if (column.numeric) th.className = 'n';
+      head.append(th);
+    }
+    const body = table.createTBody();
+    for (const cells of section.rows) {
+      const tr = body.insertRow();
+      cells.forEach((cell, i) => {
+        const td = tr.insertCell();
+        td.textContent = cell;
+        td.dataset.label = section.columns[i].heading;
+        if (section.columns[i].numeric) td.className = 'n';
+      });
+    }
+    region.append(table);
+    part.append(title, region);
+    if (section.note !== null) {
+      const note = document.createElement('p');
+      note.className = 'hint';
+      note.textContent = section.note;
+      part.append(note);
+    }
+    return part;
+  }
+
+  function showBoard(message) {
+    if (message.ticket !== state.board.ticket) return;  // rules changed since it was asked for
+    state.board.forms = { markdown: message.markdown, html: message.html, csv: message.csv };
+    const count = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
+    let laps = 0;
+    let tracks = 0;
+    let leftOut = 0;
+    $('board-sections').replaceChildren(...message.view.map((section) => {
+      if (section.paragraph !== undefined) {
+        const p = document.createElement('p');
+        p.className = 'board-line';
+        p.textContent = section.paragraph;
+        return p;
+      }
+      if (section.left_out) leftOut += section.rows.length;
+      else {
+        ++tracks;
+        laps += section.rows.length;
+      }
+      return boardTable(section);
+    }));
+    $('board-status').textContent = (laps === 0 ? 'No lap ranked' : `${count(laps, 'lap')} ranked on ${count(tracks, 'track')}`)
+      + (leftOut === 0 ? '; no file left out.' : `; ${count(leftOut, 'file')} left out.`);
+    for (const id of ['board-markdown', 'board-html', 'board-csv']) $(id).disabled = false;
+    document.body.dataset.board = 'ranked';  // by the rules the controls show
+  }
+
+  function setUpBoard({ tracks }) {
+    const track = $('board-track');
+    for (const name of tracks) {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      track.append(option);
+    }
+    const noAids = $('board-no-aids');
+    const boxes = state.aids.map((aid) => {
+      const label = document.createElement('label');
+      const box = document.createElement('input');
+      box.type = 'checkbox';
+      box.checked = true;
+      box.value = aid.key;
+      label.title = aid.name;
+      label.append(box, ` ${aid.key}`);
+      $('board-aids').append(label, ' ');
+      return box;
+    });
+    for (const box of boxes) box.addEventListener('change', () => { noAids.checked = boxes.every((b) => !b.checked); });
+    noAids.addEventListener('change', () => {
+      for (const box of boxes) box.checked = !noAids.checked;
+    });
+    $('board-rules').addEventListener('change', rankBoard);
+  }
+
+  // Copy as Markdown: to the clipboard, or, where the browser will not let
+  // the page write to it, into a box to copy from.
+  $('board-markdown').addEventListener('click', async () => {
+    const markdown = new TextDecoder().decode(state.board.forms.markdown);
+    try {
+      await navigator.clipboard.writeText(markdown);
+      $('board-copy').hidden = true;
+      $('board-status').textContent = 'The board is copied as Markdown.';
+    } catch {
+      const box = $('board-copy');
+      box.value = markdown;
+      box.hidden = false;
+      box.select();
+      $('board-status').textContent = 'The browser did not let the page copy: the board\'s Markdown is in the box below.';
+    }
+  });
+  $('board-html').addEventListener('click', () => save([state.board.forms.html], 'board.html', 'text/html'));
+  $('board-csv').addEventListener('click', () => save([state.board.forms.csv], 'board.csv', 'text/csv'));
+
+  // ---- the views --------------------------------------------------------
+
+  const tabs = [$('files-tab'), $('board-tab')];
+  function showView(chosen) {
+    for (const tab of tabs) {
+      const open = tab === chosen;
+      tab.setAttribute('aria-selected', String(open));
+      tab.tabIndex = open ? 0 : -1;
+      $(tab.getAttribute('aria-controls')).hidden = !open;
+    }
+  }
+  tabs.forEach((tab, i) => {
+    tab.addEventListener('click', () => showView(tab));
+    tab.addEventListener('keydown', (event) => {
+      const step = { ArrowRight: 1, ArrowLeft: -1 }[event.key];
+      if (!step) return;
+      const next = tabs[(i + step + tabs.length) % tabs.length];
+      showView(next);
+      next.focus();
+    });
+  });
 
   // ---- saving -----------------------------------------------------------
 
@@ -587,6 +794,7 @@
 
   readerReady.then((ready) => {
     setUpColumns(ready);
+    setUpBoard(ready);
     say('Ready: choose or drop GP3 files.');
     document.body.dataset.readers = String(workers.length);
     document.body.dataset.state = 'ready';

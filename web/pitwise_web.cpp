@@ -6,13 +6,26 @@
 // them. Nothing here reads files itself: the page hands over bytes, the
 // reader (include/pitwise/pitwise.hpp) turns them into facts, and the
 // project's writers turn the facts into the tool's text, CSV and JSON.
+//
+// The board (include/pitwise/board.hpp) is ranked here too: each file's
+// results hold its board entry, packed; the page hands the entries of a run,
+// in the order of its files, to one reader (pw_board_add), which keeps them
+// and ranks them by the rules the page gives (pw_board_rank) as often as
+// they change, into the page's view of the board and the tool's Markdown,
+// HTML and CSV (pw_board_result).
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <emscripten/emscripten.h>
 
+#include "pitwise/board.hpp"
+#include "pitwise/fields.hpp"
 #include "pitwise/pitwise.hpp"
 
 namespace {
@@ -25,7 +38,19 @@ enum ResultField : int {
     kJsonLine = 3,   // the file's JSON Lines record
     kCsvHeader = 4,  // the byte-order mark and the header row (the same for every file)
     kRefusal = 5,    // why a refused file was refused, as a word (RefusalKind); else empty
-    kFieldCount = 6,
+    kBoardEntry = 6, // the file's board entry, packed (pack_entry) for pw_board_add
+    kFieldList = 7,  // write_field_list_json: the CSV's columns and the record's values (the same for every file)
+    kTracks = 8,     // the game's tracks as the tool names them, a JSON array in their order (the same for every file)
+    kFieldCount = 9,
+};
+
+// The results of the last pw_board_rank, in the order pw_board_result numbers them.
+enum BoardResult : int {
+    kBoardView = 0,      // the board's sections for the page, a JSON array (BoardForm::sections_json)
+    kBoardMarkdown = 1,  // what pitwise --board --markdown writes
+    kBoardHtml = 2,      // what pitwise --board --html writes
+    kBoardCsv = 3,       // what pitwise --board --csv writes
+    kBoardResultCount = 4,
 };
 
 // The page words its own message for each kind of refusal.
@@ -44,6 +69,162 @@ std::string_view refusal_word(pitwise::RefusalKind kind) {
 
 std::string fields[kFieldCount];
 pitwise::RunContext run;  // its buffers are kept from file to file, as in the tool's loop
+std::vector<pitwise::BoardEntry> board_entries;  // the board's files, in the order named
+std::string board_results[kBoardResultCount];
+
+// ---- a board entry, packed to pass from reader to reader -----------------
+//
+// The kind, a byte of flags (kHas...), the track and release, the aids in
+// use, the lap and its splits (little-endian 32-bit words), the image's
+// digest when there is one, then the name, the message and the driver, each
+// a 32-bit length and its bytes.
+
+enum PackedFlag : std::uint8_t {
+    kReported = 1,
+    kFromFastestLap = 2,
+    kHasDigest = 4,
+    kHasDriver = 8,
+    kHasLap = 16,
+    kHasSplits = 32,
+    kHasAids = 64,
+};
+
+class Packer {
+public:
+    void byte(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
+    void word(std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) byte(static_cast<std::uint8_t>(value >> shift));
+    }
+    void text(std::string_view text) {
+        word(static_cast<std::uint32_t>(text.size()));
+        out_.append(text);
+    }
+    std::string take() { return std::move(out_); }
+
+private:
+    std::string out_;
+};
+
+// Reads what Packer wrote; any read past the end marks it failed.
+class Unpacker {
+public:
+    explicit Unpacker(std::string_view bytes) : rest_(bytes) {}
+
+    std::uint8_t byte() {
+        if (rest_.empty()) return fail();
+        const auto value = static_cast<std::uint8_t>(rest_.front());
+        rest_.remove_prefix(1);
+        return value;
+    }
+    std::uint32_t word() {
+        std::uint32_t value = 0;
+        for (int shift = 0; shift < 32; shift += 8) value |= std::uint32_t{byte()} << shift;
+        return value;
+    }
+    std::string text() {
+        const std::uint32_t size = word();
+        if (size > rest_.size()) {
+            fail();
+            return {};
+        }
+        std::string value(rest_.substr(0, size));
+        rest_.remove_prefix(size);
+        return value;
+    }
+    // Whether every read was in bounds and nothing is left over.
+    bool whole() const { return ok_ && rest_.empty(); }
+
+private:
+    std::uint8_t fail() {
+        ok_ = false;
+        rest_ = {};
+        return 0;
+    }
+
+    std::string_view rest_;
+    bool ok_ = true;
+};
+
+std::string pack_entry(const pitwise::BoardEntry& entry) {
+    std::uint8_t flags = 0;
+    if (entry.reported) flags |= kReported;
+    if (entry.lap_from_fastest_lap) flags |= kFromFastestLap;
+    if (entry.image_digest) flags |= kHasDigest;
+    if (entry.driver) flags |= kHasDriver;
+    if (entry.lap_ms) flags |= kHasLap;
+    if (entry.splits) flags |= kHasSplits;
+    if (entry.aids_in_use) flags |= kHasAids;
+    Packer pack;
+    pack.byte(static_cast<std::uint8_t>(entry.kind));
+    pack.byte(flags);
+    pack.word(static_cast<std::uint32_t>(entry.track_index));
+    pack.word(static_cast<std::uint32_t>(entry.release));
+    pack.byte(entry.aids_in_use.value_or(0));
+    pack.word(entry.lap_ms.value_or(0));
+    pack.word(entry.splits ? entry.splits->split1 : 0);
+    pack.word(entry.splits ? entry.splits->split2 : 0);
+    if (entry.image_digest) {
+        for (const std::uint8_t b : *entry.image_digest) pack.byte(b);
+    }
+    pack.text(entry.file);
+    pack.text(entry.message);
+    pack.text(entry.driver.value_or(std::string()));
+    return pack.take();
+}
+
+// The entry pack_entry packed; none for bytes it did not write.
+std::optional<pitwise::BoardEntry> unpack_entry(std::string_view bytes) {
+    Unpacker unpack(bytes);
+    pitwise::BoardEntry entry;
+    const std::uint8_t kind = unpack.byte();
+    if (kind > static_cast<std::uint8_t>(pitwise::EntryKind::hotlap)) return std::nullopt;
+    entry.kind = static_cast<pitwise::EntryKind>(kind);
+    const std::uint8_t flags = unpack.byte();
+    entry.reported = (flags & kReported) != 0;
+    entry.lap_from_fastest_lap = (flags & kFromFastestLap) != 0;
+    entry.track_index = static_cast<std::int32_t>(unpack.word());
+    entry.release = static_cast<std::int32_t>(unpack.word());
+    const std::uint8_t aids = unpack.byte();
+    if (flags & kHasAids) entry.aids_in_use = aids;
+    const std::uint32_t lap = unpack.word();
+    if (flags & kHasLap) entry.lap_ms = lap;
+    pitwise::Splits splits;
+    splits.split1 = unpack.word();
+    splits.split2 = unpack.word();
+    if (flags & kHasSplits) entry.splits = splits;
+    if (flags & kHasDigest) {
+        pitwise::ImageDigest digest{};
+        for (std::uint8_t& b : digest) b = unpack.byte();
+        entry.image_digest = digest;
+    }
+    entry.file = unpack.text();
+    entry.message = unpack.text();
+    std::string driver = unpack.text();
+    if (flags & kHasDriver) entry.driver = std::move(driver);
+    if (!unpack.whole()) return std::nullopt;
+    return entry;
+}
+
+std::string board_form(const pitwise::Board& board, pitwise::BoardForm form) {
+    pitwise::StringSink out;
+    pitwise::write_board(out, board, form);
+    return out.take();
+}
+
+// The results that are the same for every file, made when first asked for.
+void make_constant(int field) {
+    pitwise::StringSink out;
+    if (field == kCsvHeader) {
+        pitwise::write_csv_header(out);
+    } else if (field == kFieldList) {
+        pitwise::write_field_list_json(out);
+    } else if (field == kTracks) {
+        pitwise::write_track_list_json(out);
+    } else {
+        return;
+    }
+    fields[field] = out.take();
+}
 
 std::string_view view_of(const char* bytes, std::size_t size) {
     return size == 0 ? std::string_view() : std::string_view(bytes, size);
@@ -72,6 +253,8 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
 
     const pitwise::Refusal* refusal = facts.refusal();
     fields[kRefusal] = refusal ? std::string(refusal_word(refusal->kind)) : std::string();
+
+    fields[kBoardEntry] = pack_entry(pitwise::board_entry(facts, name));
 }
 
 }  // namespace
@@ -116,11 +299,7 @@ EMSCRIPTEN_KEEPALIVE void pw_read_failed(const char* name, std::size_t name_size
 // The bytes of one field of the last file's results (see ResultField), and their count.
 EMSCRIPTEN_KEEPALIVE const char* pw_result(int field) {
     if (field < 0 || field >= kFieldCount) return nullptr;
-    if (field == kCsvHeader && fields[kCsvHeader].empty()) {
-        pitwise::StringSink header;
-        pitwise::write_csv_header(header);
-        fields[kCsvHeader] = header.take();
-    }
+    if (fields[field].empty()) make_constant(field);
     return fields[field].data();
 }
 
@@ -128,6 +307,53 @@ EMSCRIPTEN_KEEPALIVE std::size_t pw_result_size(int field) {
     if (field < 0 || field >= kFieldCount) return 0;
     pw_result(field);
     return fields[field].size();
+}
+
+// Drops the board's files: a new run begins.
+EMSCRIPTEN_KEEPALIVE void pw_board_clear() {
+    board_entries.clear();
+    for (std::string& result : board_results) result.clear();
+}
+
+// Adds a file, by the entry its results held (kBoardEntry), after those
+// added before it: 1, or 0 for bytes that are not such an entry.
+EMSCRIPTEN_KEEPALIVE int pw_board_add(const char* packed, std::size_t size) {
+    std::optional<pitwise::BoardEntry> entry = unpack_entry(view_of(packed, size));
+    if (!entry) return 0;
+    board_entries.push_back(std::move(*entry));
+    return 1;
+}
+
+// Ranks the files added so far by the rules of the command line: `track`
+// (UTF-8) as --track (none when `track_size` is 0), `release` as --release
+// (100, 113; 0 for any), `allowed_aids` as --allow-aids (bit i: F(i+1); 255
+// allows every aid, 0 none, as --no-aids). 1 when ranked, with its results
+// ready (pw_board_result); 0 when no track has that name.
+EMSCRIPTEN_KEEPALIVE int pw_board_rank(const char* track, std::size_t track_size, int release, int allowed_aids) {
+    pitwise::BoardRules rules;
+    if (track_size > 0) {
+        rules.track_index = pitwise::track_named(view_of(track, track_size));
+        if (!rules.track_index) return 0;
+    }
+    if (release != 0) rules.release = release;
+    rules.allowed_aids = static_cast<std::uint8_t>(allowed_aids);
+    const pitwise::Board board = pitwise::rank_board(board_entries, rules);
+    board_results[kBoardView] = board_form(board, pitwise::BoardForm::sections_json);
+    board_results[kBoardMarkdown] = board_form(board, pitwise::BoardForm::markdown);
+    board_results[kBoardHtml] = board_form(board, pitwise::BoardForm::html);
+    board_results[kBoardCsv] = board_form(board, pitwise::BoardForm::csv);
+    return 1;
+}
+
+// The bytes of one result of the last ranking (see BoardResult), and their count.
+EMSCRIPTEN_KEEPALIVE const char* pw_board_result(int form) {
+    if (form < 0 || form >= kBoardResultCount) return nullptr;
+    return board_results[form].data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t pw_board_result_size(int form) {
+    if (form < 0 || form >= kBoardResultCount) return 0;
+    return board_results[form].size();
 }
 
 }  // extern "C"

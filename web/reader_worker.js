@@ -10,20 +10,32 @@
 // (the files from place `first` on in the page's list) as often as it
 // likes, and { type: 'granted', run, ticket } (below); a new run drops what
 // is left of the one before.
-// To the page: { type: 'ready', header, columns } (the CSV header's bytes and
-// its column names) or { type: 'failed', reason }, then for each run
+// To the page: { type: 'ready', header, columns, tracks } (the CSV header's
+// bytes, its columns as the field list describes them, and the game's tracks
+// by name) or { type: 'failed', reason }, then for each run
 // { type: 'results', run, results } (each result with its file's place), and
 // { type: 'take', run, ticket, bytes } before a whole file is read and
 // { type: 'give', run, bytes } once the reader is done with it: the page
 // keeps the count of the bytes held in all its workers and grants a ticket
 // when there is room.
+// The board: each result holds its file's board entry (`boardEntry`, a few
+// hundred bytes). The page hands them, in the order of its files, to the
+// worker it keeps the board in with { type: 'board-add', run, entries },
+// which keeps them in the reader's memory until the next run, and asks for
+// a ranking with { type: 'board-rank', run, ticket, rules } (rules: track,
+// a name or ''; release, 0, 100 or 113; aids, the bits of the aids
+// allowed); the answer is { type: 'board', run, ticket, view, markdown,
+// html, csv }: the sections to show, and the bytes of the tool's forms.
 'use strict';
 (() => {
   const HEAD_BYTES = 32;     // the header the reader judges before the body is read
   const READ_AHEAD = 8;      // files being read at once: each read of a blob waits on the browser
   const WHOLE_AT_ONCE = 1024 * 1024;  // a file up to this size is read whole at once
   const POST_MS = 8;         // results gathered at most this long before they go to the page
-  const FIELD = { text: 0, status: 1, csvRow: 2, jsonLine: 3, csvHeader: 4, refusal: 5 };
+  const FIELD = {
+    text: 0, status: 1, csvRow: 2, jsonLine: 3, csvHeader: 4, refusal: 5, boardEntry: 6, fieldList: 7, tracks: 8,
+  };
+  const BOARD = { view: 0, markdown: 1, html: 2, csv: 3 };
 
   // Names are decoded with a leading U+FEFF kept (a file's name may begin
   // with one); only the CSV header's own byte-order mark is dropped.
@@ -59,10 +71,38 @@
         csvRow: this.fieldBytes(FIELD.csvRow),
         jsonLine: this.fieldBytes(FIELD.jsonLine),
         refusal: utf8.decode(this.fieldBytes(FIELD.refusal)),
+        boardEntry: this.fieldBytes(FIELD.boardEntry),
       };
     }
 
     csvHeader() { return this.fieldBytes(FIELD.csvHeader); }
+    fieldList() { return JSON.parse(utf8.decode(this.fieldBytes(FIELD.fieldList))); }
+    tracks() { return JSON.parse(utf8.decode(this.fieldBytes(FIELD.tracks))); }
+
+    boardClear() { this.m._pw_board_clear(); }
+
+    // False for bytes that are not a board entry of this reader's making.
+    boardAdd(entry) {
+      return this.withHeapBytes(entry, (pointer) => this.m._pw_board_add(pointer, entry.length) !== 0);
+    }
+
+    // The board of the entries added, ranked by the rules; null when no track has the rule's name.
+    boardRank({ track, release, aids }) {
+      const name = encoder.encode(track);
+      const ranked = this.withHeapBytes(name, (pointer) =>
+        this.m._pw_board_rank(pointer, name.length, release, aids) !== 0);
+      if (!ranked) return null;
+      const form = (which) => {
+        const pointer = this.m._pw_board_result(which);
+        return this.m.HEAPU8.slice(pointer, pointer + this.m._pw_board_result_size(which));
+      };
+      return {
+        view: JSON.parse(utf8.decode(form(BOARD.view))),
+        markdown: form(BOARD.markdown),
+        html: form(BOARD.html),
+        csv: form(BOARD.csv),
+      };
+    }
 
     // The results when the head settles the file, else null.
     readHead(head, fileSize, name) {
@@ -180,7 +220,7 @@
   function post(run) {
     run.postTimer = 0;
     if (run.batch.length === 0 || run !== job) return;
-    const transfer = run.batch.flatMap((result) => [result.csvRow.buffer, result.jsonLine.buffer]);
+    const transfer = run.batch.flatMap((result) => [result.csvRow.buffer, result.jsonLine.buffer, result.boardEntry.buffer]);
     postMessage({ type: 'results', run: run.run, results: run.batch }, transfer);
     run.batch = [];
   }
@@ -218,8 +258,13 @@
       const module = await createPitwiseReader({ wasmBinary: new Uint8Array(wasm) });
       reader = new Reader(module);
       const header = reader.csvHeader();
-      const columns = parseCsvRecord(utf8.decode(header).replace(/^\uFEFF/, ''));
-      postMessage({ type: 'ready', header, columns }, [header.buffer]);
+      const { columns } = reader.fieldList();
+      // The field list describes the CSV the writer writes: the same columns, in the same order.
+      const names = parseCsvRecord(utf8.decode(header).replace(/^\uFEFF/, ''));
+      if (names.join(',') !== columns.map((column) => column.name).join(',')) {
+        throw new Error('the field list and the CSV header name different columns');
+      }
+      postMessage({ type: 'ready', header, columns, tracks: reader.tracks() }, [header.buffer]);
     } catch (error) {
       postMessage({ type: 'failed', reason: String(error) });
     }
@@ -234,12 +279,25 @@
         run: message.run, release: message.release, files: [], next: 0, reading: 0,
         budget: new PageBudget(message.run), batch: [], postTimer: 0,
       };
+      reader.boardClear();
     } else if (job && message.run === job.run) {
       if (message.type === 'files') {
         message.files.forEach((file, i) => job.files.push({ position: message.first + i, file }));
         readAhead(job);
       } else if (message.type === 'granted') {
         job.budget.granted(message.ticket);
+      } else if (message.type === 'board-add') {
+        if (!message.entries.every((entry) => reader.boardAdd(new Uint8Array(entry)))) {
+          postMessage({ type: 'failed', run: message.run, reason: 'a board entry was damaged on its way' });
+        }
+      } else if (message.type === 'board-rank') {
+        const board = reader.boardRank(message.rules);
+        if (!board) {
+          postMessage({ type: 'failed', run: message.run, reason: `no track is named '${message.rules.track}'` });
+          return;
+        }
+        postMessage({ type: 'board', run: message.run, ticket: message.ticket, ...board },
+          [board.markdown.buffer, board.html.buffer, board.csv.buffer]);
       }
     }
   };

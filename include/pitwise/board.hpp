@@ -137,6 +137,10 @@ enum class BoardForm {
     json_lines,  // one JSON object per file, one per line
     markdown,    // tables to paste into a forum or a wiki
     html,        // one self-contained page, with no script
+    // The sections (the rules, each track's table, the files left out) as
+    // one JSON array of their titles, headings and cells, for a program
+    // that lays the board out itself, as the web page does.
+    sections_json,
 };
 
 // Writes the whole board. Every form is UTF-8: the game's ISO 8859-1 names
@@ -144,5 +148,9 @@ enum class BoardForm {
 // ISO 8859-1. The CSV and JSON Lines give the ranked laps track by track,
 // then the files left out, one row or object per file.
 void write_board(OutputSink& out, const Board& board, BoardForm form);
+
+// The game's tracks as the tool names them (UTF-8), in their order 0 to 15:
+// one JSON array, for a choice of the --track rule.
+void write_track_list_json(OutputSink& out);
 
 }  // namespace pitwise

@@ -11,5 +11,6 @@ void write_board_csv(OutputSink& out, const Board& board);
 void write_board_json_lines(OutputSink& out, const Board& board);
 void write_board_markdown(OutputSink& out, const Board& board);
 void write_board_html(OutputSink& out, const Board& board);
+void write_board_sections_json(OutputSink& out, const Board& board);
 
 }  // namespace pitwise

@@ -8,8 +8,6 @@
 namespace pitwise {
 namespace {
 
-constexpr std::int32_t kTrackCount = 16;
-
 void append_aid_numbers(std::string& out, std::uint8_t aids, std::string_view separator) {
     bool first = true;
     for (std::size_t i = 0; i < kAidNames.size(); ++i) {

@@ -19,6 +19,9 @@ std::string aids_text(const std::optional<std::uint8_t>& aids);
 // "+0.063", or "+1:02.345" from a minute on; empty for no gap.
 std::string gap_text(std::uint32_t gap_ms);
 
+// The game's tracks: index 0 to 15.
+inline constexpr std::int32_t kTrackCount = 16;
+
 // The track's name as the tool prints it, in UTF-8 ("???" outside the game's tracks).
 std::string track_text(std::int32_t index);
 // A track table's title: its name, with the index for a track outside the

@@ -74,3 +74,43 @@ export async function inReaders(page, fn, ...args) {
   }
   return Promise.all(page.workers().map((worker) => worker.evaluate(fn, ...args)));
 }
+
+// Lets the pages of `context` save downloads into `folder`, each under its
+// download's id, and gives `saved(click)`: does `click`, waits until the
+// download it starts is complete, and gives its suggested name and bytes.
+// Chromium reports a download complete (DevTools' download events) once it
+// has written the whole file; the file's size is checked against the bytes
+// reported before it is read.
+export async function allowDownloads(browser, context, folder, timeout = 20000) {
+  const session = await browser.target().createCDPSession();
+  const begun = new Map();     // id: suggested name
+  const finished = new Map();  // id: { state, bytes }
+  session.on('Browser.downloadWillBegin', (event) => begun.set(event.guid, event.suggestedFilename));
+  session.on('Browser.downloadProgress', (event) => {
+    if (event.state !== 'inProgress') finished.set(event.guid, { state: event.state, bytes: event.receivedBytes });
+  });
+  await session.send('Browser.setDownloadBehavior', {
+    behavior: 'allowAndName', browserContextId: context.id, downloadPath: folder, eventsEnabled: true,
+  });
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 20));
+  const saved = async (click) => {
+    const before = new Set(begun.keys());
+    await click();
+    const started = Date.now();
+    const waitFor = async (what, done) => {
+      while (!done()) {
+        if (Date.now() - started > timeout) throw new Error(`no download: ${what} after ${timeout} ms`);
+        await pause();
+      }
+    };
+    let id;
+    await waitFor('none began', () => (id = [...begun.keys()].find((guid) => !before.has(guid))) !== undefined);
+    await waitFor(`${begun.get(id)} did not end`, () => finished.has(id));
+    const { state, bytes } = finished.get(id);
+    if (state !== 'completed') throw new Error(`the download of ${begun.get(id)} was ${state}`);
+    const file = path.join(folder, id);
+    await waitFor(`${begun.get(id)} is not on disk whole`, () => fs.existsSync(file) && fs.statSync(file).size === bytes);
+    return { name: begun.get(id), bytes: fs.readFileSync(file) };
+  };
+  return { saved, detach: () => session.detach() };
+}

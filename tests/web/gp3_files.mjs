@@ -95,3 +95,22 @@ export function withImageWord16(file, offset, change) {
   view.setUint16(offset, change(view.getUint16(offset, true)), true);
   return fileOf(file, image);
 }
+
+// The file with the first `from` in its image (a driver's name, ISO 8859-1
+// bytes) replaced by `to`, no longer than it: the rest of its place zeroed.
+export function withTextReplaced(file, from, to) {
+  const image = imageOf(file);
+  const fromBytes = Uint8Array.from(from, (c) => c.charCodeAt(0));
+  const toBytes = Uint8Array.from(to, (c) => c.charCodeAt(0));
+  if (toBytes.length > fromBytes.length || [...to].some((c) => c.charCodeAt(0) > 0xff)) {
+    throw new Error(`'${to}' does not fit in place of '${from}'`);
+  }
+  let at = -1;
+  for (let i = 0; at < 0 && i + fromBytes.length <= image.length; ++i) {
+    if (fromBytes.every((b, k) => image[i + k] === b)) at = i;
+  }
+  if (at < 0) throw new Error(`no '${from}' in the image`);
+  image.fill(0, at, at + fromBytes.length);
+  image.set(toBytes, at);
+  return fileOf(file, image);
+}

@@ -13,7 +13,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { chooseFiles, inReaders, launchBrowser, openPage, waitForRun } from './browser.mjs';
+import { allowDownloads, chooseFiles, inReaders, launchBrowser, openPage, waitForRun } from './browser.mjs';
 import { withByteFlipped, withImageWord16, withKind, withWordReplaced } from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
@@ -159,6 +159,15 @@ test('each file shows the tool\'s report and a table row with its status and mes
   for (const column of ['file', 'status', 'message', 'lap_time']) assert.ok(columns.includes(column), column);
   const expected = toolCsvRecords(names);
   assert.deepEqual(rows.map((row) => row.file), names, 'one row per file, in the order given');
+  // Each column of the CSV is headed by its name in words, as the reader's field list labels it.
+  const headings = await page.$$eval('#files-table thead th',
+    (ths) => Object.fromEntries(ths.map((th) => [th.dataset.column, th.textContent])));
+  const csvColumns = columns.filter((column) => column in expected[0]);
+  assert.ok(csvColumns.length >= 10, `the table shows ${csvColumns.length} of the CSV's columns`);
+  for (const column of csvColumns) {
+    const words = column.replace(/_/g, ' ');
+    assert.equal(headings[column], words[0].toUpperCase() + words.slice(1), `the heading of ${column}`);
+  }
   rows.forEach((row, i) => {
     assert.equal(row.status, expected[i].status, `status of ${row.file}`);
     for (const column of columns.filter((c) => c in expected[i])) {
@@ -183,7 +192,7 @@ test('a click or a key on the lap time heading sorts the rows by milliseconds, n
   const { page, context, problems } = await openPage(browser);
   await chooseFiles(page, inDir(names));
 
-  const lapMs = new Map(toolCsvRecords(names).map((record) => [record.file, record.lap_ms ?? record.lap_time_ms]));
+  const lapMs = new Map(toolCsvRecords(names).map((record) => [record.file, record.lap_time_ms]));
   const timed = names.filter((name) => lapMs.get(name) !== '');
   assert.equal(timed.length, 4, 'the fixture has four lap times');
   const ascending = [...timed].sort((a, b) => Number(lapMs.get(a)) - Number(lapMs.get(b)));
@@ -225,22 +234,17 @@ test('the saved CSV and JSON Lines are the bytes of pitwise --csv and --json', a
   const names = ALL_NAMES();
   const downloads = fs.mkdtempSync(path.join(dir, 'saved-'));
   const { page, context, problems } = await openPage(browser);
-  await context.setDownloadBehavior({ policy: 'allow', downloadPath: downloads });
+  const { saved, detach } = await allowDownloads(browser, context, downloads);
   await chooseFiles(page, inDir(names));
 
-  // Chromium writes a download under a temporary name and renames it when complete.
-  const saved = async (button, fileName) => {
-    await page.click(button);
-    const file = path.join(downloads, fileName);
-    for (let waited = 0; !fs.existsSync(file); waited += 50) {
-      assert.ok(waited < 20000, `${fileName} was not saved`);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    return fs.readFileSync(file);
-  };
-  assert.deepEqual(await saved('#save-csv', 'pitwise.csv'), runTool(['--csv'], names));
-  assert.deepEqual(await saved('#save-json', 'pitwise.jsonl'), runTool(['--json'], names));
+  const csv = await saved(() => page.click('#save-csv'));
+  assert.equal(csv.name, 'pitwise.csv');
+  assert.deepEqual(csv.bytes, runTool(['--csv'], names));
+  const json = await saved(() => page.click('#save-json'));
+  assert.equal(json.name, 'pitwise.jsonl');
+  assert.deepEqual(json.bytes, runTool(['--json'], names));
   assertNoProblems(problems);
+  await detach();
   await context.close();
 });
 
@@ -364,8 +368,7 @@ test('at 390 px each file is a card of its key facts, the rest a tap away; at 12
   }
   assert.equal(hotlap.lap_time.text, records['hotlap-100.gp3'].lap_time);
   assert.equal(hotlap.kind, null, 'the kind shows before the tap');
-  const fastestLap = (boxes) => boxes.fastest_lap ?? boxes.fastest_lap_time;  // the CSV's name, either
-  assert.ok(inView(fastestLap(await cellBoxes(page, 'race-100.gp3')), 390), 'the race\'s fastest lap');
+  assert.ok(inView((await cellBoxes(page, 'race-100.gp3')).fastest_lap_time, 390), 'the race\'s fastest lap');
 
   await page.evaluate(() => [...document.querySelectorAll('#files-table tbody tr')]
     .find((tr) => tr.dataset.file === 'hotlap-100.gp3').querySelector('button.more').click());
@@ -378,7 +381,7 @@ test('at 390 px each file is a card of its key facts, the rest a tap away; at 12
   assert.ok(await noSidewaysScroll(), 'the page scrolls sideways at 1280 px');
   assert.ok(inView((await cellBoxes(page, 'hotlap-100.gp3')).lap_time, 1280), 'the lap time at 1280 px');
   const race = await cellBoxes(page, 'race-100.gp3');
-  assert.ok(inView(fastestLap(race), 1280), 'the fastest lap at 1280 px');
+  assert.ok(inView(race.fastest_lap_time, 1280), 'the fastest lap at 1280 px');
   assert.equal(race.more, null, '"More facts" shows on a wide screen, where every column does');
   assert.ok(inView(race.kind, 1280 * 4), 'the kind is not shown on a wide screen');
   assertNoProblems(problems);

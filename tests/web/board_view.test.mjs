@@ -1,0 +1,248 @@
+// The page's Board view in headless Chromium, opened from disk: the ranking
+// and the files left out for files made for it, re-ranked as the rules
+// change, and its Markdown, HTML and CSV, which must be the bytes of
+// `pitwise --board` with the same rules for the same files in the same order.
+//
+//   PITWISE_PAGE         build/web/pitwise.html
+//   PITWISE_NATIVE_TOOL  the native pitwise (build/release/src/pitwise)
+//   PITWISE_EXAMPLES     the examples folder
+//   PITWISE_BROWSER      the Chromium to drive (/usr/bin/chromium)
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import { allowDownloads, chooseFiles, launchBrowser, openPage, waitForRun } from './browser.mjs';
+import { withByteFlipped, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
+
+const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
+const EXAMPLES = process.env.PITWISE_EXAMPLES ?? path.resolve('../../examples');
+const HOTLAP_LAP_MS = 105337;  // the examples' hotlap time, 1:45.337
+const EXAMPLE_DRIVER = 'Gia Greystone';  // the player's driver in the example hotlaps
+
+// A file's name and a driver's name made of markup, quotes and ampersands.
+const MARKUP_FILE = 'a<b>&"c".gp3';
+const MARKUP_DRIVER = 'Ann <b>&"Q"\'';
+
+// The files in the order they are chosen: two drivers, one of them twice,
+// a copy of a file, a saved game, and files the board cannot rank.
+const FILES = [
+  ['gia.gp3', (example) => example('hotlap-100.gp3')],
+  [MARKUP_FILE, (example) => withTextReplaced(withWordReplaced(example('hotlap-113.gp3'), HOTLAP_LAP_MS, 104500),
+    EXAMPLE_DRIVER, MARKUP_DRIVER)],
+  ['gia-again.gp3', (example) => withWordReplaced(example('hotlap-100.gp3'), HOTLAP_LAP_MS, 106001)],
+  ['copy.gp3', (example, made) => made.get(MARKUP_FILE)],
+  ['race.gp3', (example) => example('race-100.gp3')],
+  ['bad-checksum.gp3', (example) => withByteFlipped(example('hotlap-113.gp3'), -1)],
+  ['truncated.gp3', (example) => example('hotlap-113.gp3').subarray(0, 5000)],
+  ['no-lap.gp3', (example) => withWordReplaced(example('hotlap-100.gp3'), HOTLAP_LAP_MS, 0)],
+];
+const NAMES = FILES.map(([name]) => name);
+
+let dir;
+let browser;
+
+before(async () => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pitwise-board-view-test-'));
+  const example = (name) => new Uint8Array(fs.readFileSync(path.join(EXAMPLES, name)));
+  const made = new Map();
+  for (const [name, make] of FILES) {
+    made.set(name, make(example, made));
+    fs.writeFileSync(path.join(dir, name), made.get(name));
+  }
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  if (dir) fs.rmSync(dir, { recursive: true, force: true });
+});
+
+// The native tool's board for the files, run from the test folder so that
+// it names each file as the browser does.
+function toolBoard(args) {
+  const run = spawnSync(TOOL, ['--board', ...args, '--', ...NAMES], { cwd: dir });
+  assert.equal(run.error, undefined, `cannot run ${TOOL}: ${run.error}`);
+  assert.equal(run.status, 0, run.stderr.toString());
+  return run.stdout;
+}
+
+function assertNoProblems(problems) {
+  assert.deepEqual(problems.requests, [], 'the page made requests');
+  assert.deepEqual(problems.errors, [], 'the page raised errors');
+}
+
+// Opens the page, reads the files and shows the Board view.
+async function openBoard() {
+  const opened = await openPage(browser);
+  await chooseFiles(opened.page, NAMES.map((name) => path.join(dir, name)));
+  await opened.page.click('#board-tab');
+  await boardRanked(opened.page);
+  return opened;
+}
+
+// The board shown is the one ranked by the rules the controls show.
+const boardRanked = (page) => page.waitForFunction(() => document.body.dataset.board === 'ranked');
+
+// Sets the rules' controls and waits for the board ranked by them.
+// rules: { track: a name or '', release: '0', '100' or '113', aids: the F-keys allowed, or 'none' }
+async function setRules(page, { track = '', release = '0', aids = 'all' }) {
+  await page.select('#board-track', track);
+  await page.select('#board-release', release);
+  if (aids === 'none') {
+    if (!(await page.$eval('#board-no-aids', (box) => box.checked))) await page.click('#board-no-aids');
+  } else {
+    const wanted = aids === 'all' ? ['F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8'] : aids;
+    for (const box of await page.$$('#board-aids input')) {
+      const [key, checked] = await box.evaluate((input) => [input.value, input.checked]);
+      if (checked !== wanted.includes(key)) await box.click();
+    }
+  }
+  // Every change re-ranks; the board shown is the last one asked for.
+  await boardRanked(page);
+}
+
+// What the Board view shows: its lines and its tables, each cell's text.
+function boardShown(page) {
+  return page.evaluate(() => ({
+    lines: [...document.querySelectorAll('#board-sections > p')].map((p) => p.textContent),
+    tables: [...document.querySelectorAll('#board-sections .board-table')].map((section) => {
+      const columns = [...section.querySelectorAll('thead th')].map((th) => th.textContent);
+      return {
+        title: section.querySelector('h3').textContent,
+        rows: [...section.querySelectorAll('tbody tr')].map((tr) =>
+          Object.fromEntries([...tr.cells].map((td, i) => [columns[i], td.textContent]))),
+      };
+    }),
+    status: document.getElementById('board-status').textContent,
+  }));
+}
+
+test('the Board view ranks each track\'s hotlaps and gives each other file its reason, names as text', async () => {
+  const { page, context, problems } = await openBoard();
+  const shown = await boardShown(page);
+  assert.deepEqual(shown.lines, []);
+  assert.deepEqual(shown.tables.map((table) => table.title), ['Spa-Francorchamps', 'Left out']);
+  const [spa, leftOut] = shown.tables;
+  assert.deepEqual(spa.rows, [
+    { 'Pos': '1', 'Driver': MARKUP_DRIVER, 'Lap time': '1:44.500', 'Gap': '', 'Split 1': '0:31.204',
+      'Split 2': '1:10.118', 'Aids': 'F1 F2', 'Release': '1.13', 'File': MARKUP_FILE },
+    { 'Pos': '2', 'Driver': EXAMPLE_DRIVER, 'Lap time': '1:45.337', 'Gap': '+0.837', 'Split 1': '0:31.204',
+      'Split 2': '1:10.118', 'Aids': 'F1 F2', 'Release': '1.00', 'File': 'gia.gp3' },
+  ]);
+  assert.deepEqual(leftOut.rows.map((row) => [row.File, row.Reason]), [
+    ['gia-again.gp3', 'not this driver\'s best (gia.gp3 is)'],
+    ['copy.gp3', `same lap as ${MARKUP_FILE}`],
+    ['race.gp3', 'not a hotlap: a saved game'],
+    ['bad-checksum.gp3', 'checksum mismatch: changed or damaged since the game wrote it'],
+    ['truncated.gp3', 'cannot be read: truncated hotlap or saved game: 23291 bytes of game data, at least 82361 needed'],
+    ['no-lap.gp3', 'no lap time'],
+  ]);
+  assert.equal(shown.status, '2 laps ranked on 1 track; 6 files left out.');
+  // The names became no elements: the view holds only the page's own.
+  const tags = await page.$$eval('#board-sections *', (elements) => [...new Set(elements.map((e) => e.localName))].sort());
+  assert.deepEqual(tags, ['div', 'h3', 'section', 'table', 'tbody', 'td', 'th', 'thead', 'tr']);
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('each rule re-ranks the board, and its Markdown, HTML and CSV are the bytes of pitwise --board', async () => {
+  const { page, context, problems } = await openBoard();
+  const downloads = fs.mkdtempSync(path.join(dir, 'saved-'));
+  const { saved, detach } = await allowDownloads(browser, context, downloads);
+  // The test reads what the page copies; the page writes as any page may, on a click.
+  await context.overridePermissions('file://', ['clipboard-read', 'clipboard-sanitized-write']);
+  const copied = async () => {
+    await page.click('#board-markdown');
+    await page.waitForFunction(() => /copied/.test(document.getElementById('board-status').textContent));
+    return Buffer.from(await page.evaluate(() => navigator.clipboard.readText()), 'utf8');
+  };
+  const assertForms = async (args, what) => {
+    assert.deepEqual(await copied(), toolBoard([...args, '--markdown']), `the Markdown, ${what}`);
+    const html = await saved(() => page.click('#board-html'));
+    assert.equal(html.name, 'board.html');
+    assert.deepEqual(html.bytes, toolBoard([...args, '--html']), `the HTML, ${what}`);
+    const csv = await saved(() => page.click('#board-csv'));
+    assert.equal(csv.name, 'board.csv');
+    assert.deepEqual(csv.bytes, toolBoard([...args, '--csv']), `the CSV, ${what}`);
+  };
+  const ranked = async () => (await boardShown(page)).tables.filter((table) => table.title !== 'Left out')
+    .map((table) => [table.title, table.rows.map((row) => row.File)]);
+  const reasonOf = async (file) => (await boardShown(page)).tables.find((table) => table.title === 'Left out')
+    .rows.find((row) => row.File === file)?.Reason;
+
+  await assertForms([], 'without rules');
+
+  await setRules(page, { track: 'Monza' });
+  assert.deepEqual((await boardShown(page)).lines, ['Rules: track Monza', 'No hotlap is ranked.']);
+  assert.equal(await reasonOf('gia.gp3'), 'another track (Spa-Francorchamps)');
+  await assertForms(['--track', 'Monza'], 'on Monza');
+
+  await setRules(page, { track: 'Spa-Francorchamps', release: '100' });
+  assert.deepEqual(await ranked(), [['Spa-Francorchamps', ['gia.gp3']]]);
+  assert.equal(await reasonOf(MARKUP_FILE), 'another release (1.13)');
+  await assertForms(['--track', 'Spa-Francorchamps', '--release', '1.00'], 'on Spa, 1.00');
+
+  await setRules(page, { release: '113', aids: ['F1', 'F2', 'F6'] });
+  assert.deepEqual(await ranked(), [['Spa-Francorchamps', [MARKUP_FILE]]]);
+  await assertForms(['--release', '1.13', '--allow-aids', 'F1,F2,F6'], '1.13, F1, F2 and F6');
+
+  await setRules(page, { aids: ['F1'] });
+  assert.deepEqual(await ranked(), []);
+  assert.match(await reasonOf('gia.gp3'), /^aid not allowed/);
+  await assertForms(['--allow-aids', 'F1'], 'F1 only');
+
+  await setRules(page, { aids: 'none' });
+  assert.deepEqual(await page.$$eval('#board-aids input', (boxes) => boxes.map((box) => box.checked)),
+    Array(8).fill(false), '"no aids" clears the eight');
+  await assertForms(['--no-aids'], 'no aids');
+
+  // Read again as 1.13 (-z113): the race's controller log runs past its image.
+  await setRules(page, {});
+  const runs = await page.evaluate(() => Number(document.body.dataset.runs));
+  await page.click('input[name="release"][value="113"]');
+  await waitForRun(page, runs + 1);
+  await boardRanked(page);
+  assert.match(await reasonOf('race.gp3'), /^cut short or damaged/);
+  await assertForms(['-z113'], 'read as 1.13');
+
+  await detach();
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('where the browser will not let the page copy, the Markdown is offered in a box to copy from', async () => {
+  const { page, context, problems } = await openBoard();
+  await context.overridePermissions('file://', []);
+  await page.click('#board-markdown');
+  await page.waitForSelector('#board-copy:not([hidden])');
+  const box = await page.$eval('#board-copy', (area) => ({
+    text: area.value, selected: area.value.slice(area.selectionStart, area.selectionEnd),
+  }));
+  assert.equal(box.text, toolBoard(['--markdown']).toString('utf8'));
+  assert.equal(box.selected, box.text, 'the text is not selected, ready to copy');
+  assert.match(await page.$eval('#board-status', (p) => p.textContent), /did not let the page copy/);
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('the Board view fits 390 px without sideways scrolling, and keeps its tables whole at 1280 px', async () => {
+  const { page, context, problems } = await openBoard();
+  const layout = () => page.evaluate(() => {
+    const cells = [...document.querySelectorAll('#board-sections td, #board-rules, #board-view button')];
+    return {
+      overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      outside: cells.filter((cell) => cell.getClientRects().length > 0
+        && (cell.getBoundingClientRect().left < 0 || cell.getBoundingClientRect().right > window.innerWidth))
+        .map((cell) => cell.textContent),
+    };
+  });
+  for (const width of [390, 1280]) {
+    await page.setViewport({ width, height: 900 });
+    assert.deepEqual(await layout(), { overflow: 0, outside: [] }, `at ${width} px`);
+  }
+  assertNoProblems(problems);
+  await context.close();
+});
