@@ -7,7 +7,7 @@
 #   bash scripts/install-deps.sh --build  only what building the tool needs
 set -euo pipefail
 
-build_packages=(cmake g++ make libgtest-dev)
+build_packages=(cmake g++ make libgtest-dev libxxhash-dev)  # xxHash: the image digest, header-only
 test_packages=(
     strace                              # read-only check
     clang libclang-rt-dev               # clang build, sanitizers, fuzzers
@@ -15,6 +15,7 @@ test_packages=(
     g++-mingw-w64-x86-64 wine64 googletest   # Windows build and its tests
     groff-base man-db dpkg-dev lintian unzip # docs and packages
     python3 python3-jsonschema          # JSON Schema validation of --json
+    locales                             # the sources localedef makes de_DE.UTF-8 from (locale test)
     emscripten chromium nodejs          # web page and its browser tests
     libbenchmark-dev liblz4-dev time    # benchmarks
 )
