@@ -362,6 +362,22 @@ TEST(Reader, ImageThatCannotBeHadIsRefusedAlone) {
               load(packed).printed);
 }
 
+// The run context's limit is on both buffers together: a file read from a
+// stream holds its bytes while its image is unpacked, so the two must fit
+// side by side, to the byte.
+TEST(Reader, MemoryLimitCountsBothBuffers) {
+    const Bytes image = testing::realistic_hotlap(Release::v113).bytes();
+    const Bytes packed = make_file(kKindHotlap, image, true);
+    ASSERT_LT(packed.size(), image.size());
+    RunContext exact(packed.size() + image.size());
+    EXPECT_EQ(load_from_disk(packed, exact).result, 1);
+    EXPECT_EQ(exact.file_buffer().capacity() + exact.image_buffer().capacity(), packed.size() + image.size());
+    RunContext one_short(packed.size() + image.size() - 1);
+    EXPECT_EQ(load_from_disk(packed, one_short).error_text, "could not read file 'f.gp3': Cannot allocate memory");
+    // Either buffer alone would have fitted under that limit; together they never pass it.
+    EXPECT_LE(one_short.file_buffer().capacity() + one_short.image_buffer().capacity(), packed.size() + image.size() - 1);
+}
+
 // What can be said from a file's size and header alone, before its body is read.
 TEST(Reader, VerdictBeforeTheBody) {
     const Bytes good = make_file(kKindHotlap, testing::realistic_hotlap(Release::v113).bytes(), true);
