@@ -3,8 +3,9 @@
 # given the build of an older version, the same runs of its tool and both
 # builds' whole-path benchmark, side by side in one run.
 #
-#   bash bench/batch.sh [RUNS [OLD_BUILD_DIR]]
+#   bash bench/batch.sh [RUNS [OLD_BUILD_DIR [FILES]]]
 #
+# FILES is "realistic" (the default) or "dense" (see below).
 # Prints, for each tool and run length, the peak resident memory
 # (/usr/bin/time) and the wall time (best of RUNS runs, 7 unless given), then
 #   - the growth of peak memory from one file to 1,000 (goal: within 64 KiB).
@@ -15,24 +16,43 @@
 #     in the runs of 100 and 1,000 files (goal: linear, so the two agree);
 #   - with OLD_BUILD_DIR (a Release build of the older version with
 #     -DPITWISE_BENCH=ON): the time per file against the old tool's (goal: at
-#     least 25% below it) and the whole path from file bytes to report
-#     (pitwise_bench, "file/" figures, GB/s of image) against the old
-#     benchmark's (goal: at least 1.3x).
+#     least 25% below it, 35% with dense files) and the whole path from file
+#     bytes to report (pitwise_bench, "file/" figures, GB/s of image) against
+#     the old benchmark's (goal: at least 1.3x, 1.8x with dense files). For
+#     the dense figures the old build must have this bench/ directory in its
+#     tree (bench/side_by_side.sh says why).
 # The files are the builder's realistic images (two hotlaps, a race and a
-# qualifying session, as written by pitwise_make_examples), repeated in turn.
+# qualifying session, as written by pitwise_make_examples), or with "dense"
+# the 24 dense images of bench/dense_images.hpp, repeated in turn.
 # Every run's report is checked: one header line per file and no error line.
-# Uses the `bench` preset's build (build/bench); builds it when needed.
+# Uses the `bench` preset's build (build/bench), or the build directory in
+# PITWISE_BENCH_BUILD (configured with -DPITWISE_BENCH=ON); builds it when
+# needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
 runs=${1:-7}
 old_build=${2:-}
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j "$(build_jobs)" --target pitwise pitwise_make_examples pitwise_bench >/dev/null
-tool=$PWD/build/bench/src/pitwise
-bench=$PWD/build/bench/bench/pitwise_bench
-make_examples=$PWD/build/bench/tests/support/pitwise_make_examples
+files=${3:-realistic}
+case "$files" in
+    realistic) cut_goal=25 whole_goal=1.3 ;;
+    dense) cut_goal=35 whole_goal=1.8 ;;
+    *) echo "batch.sh: FILES is realistic or dense, not $files" >&2; exit 2 ;;
+esac
+targets=(pitwise pitwise_make_examples pitwise_make_dense_files pitwise_bench)
+if [ -n "${PITWISE_BENCH_BUILD:-}" ]; then
+    build=$(cd "$PITWISE_BENCH_BUILD" && pwd)
+    cmake --build "$build" -j "$(build_jobs)" --target "${targets[@]}" >/dev/null
+else
+    build=$PWD/build/bench
+    cmake --preset bench >/dev/null
+    cmake --build --preset bench -j "$(build_jobs)" --target "${targets[@]}" >/dev/null
+fi
+tool=$build/src/pitwise
+bench=$build/bench/pitwise_bench
+make_examples=$build/tests/support/pitwise_make_examples
+make_dense=$build/bench/pitwise_make_dense_files
 tools=(new)
 declare -A tool_of=([new]="$tool")
 if [ -n "$old_build" ]; then
@@ -47,7 +67,11 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . bench/batch_files.sh
-make_batch_files "$work" "$make_examples"
+if [ "$files" = dense ]; then
+    make_batch_files "$work" "$make_examples" "$make_dense"
+else
+    make_batch_files "$work" "$make_examples"
+fi
 kinds=("$work"/kinds/*.gp3)
 cd "$work/files"
 
@@ -149,14 +173,14 @@ file_rates() {
 file_rates "$old_build/bench/pitwise_bench" >"$work/old-rates"
 file_rates "$bench" >"$work/new-rates"
 
-echo "Old against new, this machine, this run:"
-awk -v old="${per_file[old]}" -v new="${per_file[new]}" 'BEGIN {
+echo "Old against new, this machine, this run ($files files):"
+awk -v old="${per_file[old]}" -v new="${per_file[new]}" -v goal="$cut_goal" 'BEGIN {
     cut = 1 - new / old
-    printf "  Batch time per file (1000 files, start-up off): old %.1f us, new %.1f us: %.0f%% less (goal: 25%%): %s\n",
-           old, new, 100 * cut, (cut >= 0.25 ? "met" : "MISSED")
+    printf "  Batch time per file (1000 files, start-up off): old %.1f us, new %.1f us: %.0f%% less (goal: %d%%): %s\n",
+           old, new, 100 * cut, goal, (100 * cut >= goal ? "met" : "MISSED")
 }'
-join "$work/old-rates" "$work/new-rates" | awk '{
+join "$work/old-rates" "$work/new-rates" | awk -v goal="$whole_goal" '{
     ratio = $3 / $2
-    printf "  Whole path %s: old %.2f GB/s, new %.2f GB/s: %.2fx (goal: 1.3x): %s\n", $1, $2 / 1e9, $3 / 1e9,
-           ratio, (ratio >= 1.3 ? "met" : "MISSED")
+    printf "  Whole path %s: old %.2f GB/s, new %.2f GB/s: %.2fx (goal: %.1fx): %s\n", $1, $2 / 1e9, $3 / 1e9,
+           ratio, goal, (ratio >= goal ? "met" : "MISSED")
 }'

@@ -1,25 +1,33 @@
 // Speed of the unpacker, in bytes of image per second, beside its yardsticks.
 //
-// For each image (a 1.00 saved game and a 1.13 hotlap from the test-file
-// builder, an all-zero image and an incompressible one) it measures
+// Subjects: the test-file builder's realistic images (a 1.00 saved game and a
+// 1.13 hotlap), an all-zero image, an incompressible one, and "dense": the
+// 24 images of bench/dense_images.hpp, each of them taken in turn. For each
+// subject it measures
 //   size       the sizing pass (no output)
 //   decode     the decoding pass into a buffer of the exact size
 //   both       the sizing pass, then the decoding pass
 //   summed     the decoding pass that also takes the trailer's checksum, into
 //              a buffer larger than the image, as the container runs it
+//   checksum   the checksum alone (checksum_update) over the stored bytes
 //   reference  the straightforward byte-at-a-time decoder
 //              (tests/support/reference_unpack.hpp)
 //   memcpy     a copy of the image
 //   lz4        LZ4_decompress_safe on the same image packed by LZ4
-//   file       (realistic images only) the whole path from the file's bytes to
-//              the text report through the public header: read_facts with one
-//              RunContext kept across iterations, write_text_report into a
-//              sink that drops the text
+//   file       (realistic and dense images) the whole path from the file's
+//              bytes to the text report through the public header: read_facts
+//              with one RunContext kept across iterations, write_text_report
+//              into a sink that drops the text
 // and, after the run, prints a table of the figures with their ratios to the
-// yardsticks. Before anything is timed, every decoder's output is checked
-// against the image, so a figure is never one of a wrong result.
+// yardsticks, the dense images' figures per image with their goals, and the
+// shape of the dense images' packed bodies. Before anything is timed, every
+// decoder's output is checked against the image, so a figure is never one
+// of a wrong result.
 //
 //   pitwise_bench [Google Benchmark options]
+//
+// With --benchmark_repetitions the median stands for each figure. Figures of
+// two builds are compared in one run by bench/side_by_side.sh.
 #include <benchmark/benchmark.h>
 #include <lz4.h>
 
@@ -36,10 +44,12 @@
 
 #include <unistd.h>
 
-#include "pitwise/byte_view.hpp"
 #include "container/checksum.hpp"
 #include "container/unpack.hpp"
+#include "dense_images.hpp"
 #include "pitwise/pitwise.hpp"
+#include "reader_calls.hpp"
+#include "stream_shape.hpp"
 #include "support/gp3_builder.hpp"
 #include "support/reference_unpack.hpp"
 
@@ -47,12 +57,21 @@ namespace {
 
 using pitwise::testing::Bytes;
 
-struct Subject {
+struct Image {
     std::string name;
     Bytes image;
     Bytes packed;      // the body format
     Bytes lz4_packed;  // LZ4 block format
     Bytes file;        // a whole data file, empty when the image is not a real one
+};
+
+// One image, or a set of them taken in turn in every iteration.
+struct Subject {
+    std::string name;
+    std::vector<Image> images;
+    std::size_t image_bytes = 0;    // over all images
+    std::size_t largest_image = 0;
+    bool has_files() const { return !images.front().file.empty(); }
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -74,7 +93,7 @@ Bytes lz4_pack(const Bytes& image) {
 std::int32_t length_of(const Bytes& b) { return static_cast<std::int32_t>(b.size()); }
 
 // Every decoder must give back the image before its speed means anything.
-void check_subject(const Subject& s) {
+void check_image(const Image& s) {
     const std::int32_t n = length_of(s.image);
     if (pitwise::unpack_body(s.packed.data(), length_of(s.packed), nullptr, 0) != n)
         fail(s.name + ": sizing pass gives the wrong count");
@@ -105,90 +124,80 @@ void check_subject(const Subject& s) {
         fail(s.name + ": LZ4 round trip fails");
 }
 
-Subject make_subject(std::string name, Bytes image, std::uint8_t file_kind) {
-    Subject s{std::move(name), std::move(image), {}, {}, {}};
+Image make_image(std::string name, Bytes image, std::uint8_t file_kind) {
+    Image s{std::move(name), std::move(image), {}, {}, {}};
     s.packed = pitwise::testing::pack_body(s.image);
     s.lz4_packed = lz4_pack(s.image);
-    if (file_kind != 0) s.file = pitwise::testing::make_file(file_kind, s.image);
-    check_subject(s);
+    if (file_kind != 0) s.file = pitwise::testing::make_file_from_body(
+                     static_cast<std::uint8_t>(file_kind | pitwise::testing::kPacked), s.packed);
+    check_image(s);
+    return s;
+}
+
+Subject make_subject(std::string name, std::vector<Image> images) {
+    Subject s{std::move(name), std::move(images)};
+    for (const Image& image : s.images) {
+        s.image_bytes += image.image.size();
+        s.largest_image = std::max(s.largest_image, image.image.size());
+    }
     return s;
 }
 
 std::vector<Subject> make_subjects() {
     using namespace pitwise::testing;
     std::vector<Subject> subjects;
-    subjects.push_back(make_subject("saved-game-1.00", realistic_saved_game(Release::v100).bytes(),
-                                    kKindChampionship));
-    subjects.push_back(make_subject("hotlap-1.13", realistic_hotlap(Release::v113).bytes(), kKindHotlap));
-    subjects.push_back(make_subject("all-zero", Bytes(kSavedGame100Length, 0), 0));
+    const auto single = [&](std::string name, Bytes image, std::uint8_t file_kind) {
+        std::vector<Image> images;
+        images.push_back(make_image(name, std::move(image), file_kind));
+        subjects.push_back(make_subject(std::move(name), std::move(images)));
+    };
+    single("saved-game-1.00", realistic_saved_game(Release::v100).bytes(), kKindChampionship);
+    single("hotlap-1.13", realistic_hotlap(Release::v113).bytes(), kKindHotlap);
+    single("all-zero", Bytes(kSavedGame100Length, 0), 0);
     Bytes noise(kSavedGame100Length);
     std::mt19937 random(20240601u);
     for (auto& b : noise) b = static_cast<std::uint8_t>(random() >> 24);
-    subjects.push_back(make_subject("incompressible", std::move(noise), 0));
+    single("incompressible", std::move(noise), 0);
+    std::vector<Image> dense;
+    for (pitwise::bench::DenseImage& d : pitwise::bench::dense_image_set())
+        dense.push_back(make_image(std::move(d.name), std::move(d.image), d.kind));
+    subjects.push_back(make_subject("dense", std::move(dense)));
     return subjects;
 }
 
 void set_rate(benchmark::State& state, const Subject& s) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(s.image.size()));
+                            static_cast<std::int64_t>(s.image_bytes));
 }
 
 void bm_size(benchmark::State& state, const Subject* s) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pitwise::unpack_body(s->packed.data(), length_of(s->packed), nullptr, 0));
+        for (const Image& im : s->images)
+            benchmark::DoNotOptimize(pitwise::unpack_body(im.packed.data(), length_of(im.packed), nullptr, 0));
     }
     set_rate(state, *s);
 }
 
 void bm_decode(benchmark::State& state, const Subject* s) {
-    Bytes out(s->image.size());
-    const std::int32_t n = length_of(s->image);
+    Bytes out(s->largest_image);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(pitwise::unpack_body(s->packed.data(), length_of(s->packed), out.data(), n));
-        benchmark::ClobberMemory();
+        for (const Image& im : s->images) {
+            benchmark::DoNotOptimize(pitwise::unpack_body(im.packed.data(), length_of(im.packed), out.data(),
+                                                          length_of(im.image)));
+            benchmark::ClobberMemory();
+        }
     }
     set_rate(state, *s);
 }
 
 void bm_both(benchmark::State& state, const Subject* s) {
-    Bytes out(s->image.size());
+    Bytes out(s->largest_image);
     for (auto _ : state) {
-        const std::int32_t n = pitwise::unpack_body(s->packed.data(), length_of(s->packed), nullptr, 0);
-        benchmark::DoNotOptimize(pitwise::unpack_body(s->packed.data(), length_of(s->packed), out.data(), n));
-        benchmark::ClobberMemory();
-    }
-    set_rate(state, *s);
-}
-
-void bm_reference(benchmark::State& state, const Subject* s) {
-    Bytes out(s->image.size());
-    for (auto _ : state) {
-        const std::int32_t n =
-            pitwise::testing::reference_unpack(s->packed.data(), length_of(s->packed), nullptr, 0);
-        benchmark::DoNotOptimize(
-            pitwise::testing::reference_unpack(s->packed.data(), length_of(s->packed), out.data(), n));
-        benchmark::ClobberMemory();
-    }
-    set_rate(state, *s);
-}
-
-void bm_memcpy(benchmark::State& state, const Subject* s) {
-    Bytes out(s->image.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), s->image.data(), s->image.size());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    set_rate(state, *s);
-}
-
-void bm_lz4(benchmark::State& state, const Subject* s) {
-    Bytes out(s->image.size());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(s->lz4_packed.data()),
-                                                     reinterpret_cast<char*>(out.data()),
-                                                     length_of(s->lz4_packed), length_of(s->image)));
-        benchmark::ClobberMemory();
+        for (const Image& im : s->images) {
+            const std::int32_t n = pitwise::unpack_body(im.packed.data(), length_of(im.packed), nullptr, 0);
+            benchmark::DoNotOptimize(pitwise::unpack_body(im.packed.data(), length_of(im.packed), out.data(), n));
+            benchmark::ClobberMemory();
+        }
     }
     set_rate(state, *s);
 }
@@ -197,13 +206,65 @@ void bm_lz4(benchmark::State& state, const Subject* s) {
 constexpr std::size_t kImageBufferSize = 512 * 1024;
 
 void bm_summed(benchmark::State& state, const Subject* s) {
-    Bytes out(std::max(kImageBufferSize, s->image.size()));
+    Bytes out(std::max(kImageBufferSize, s->largest_image));
     for (auto _ : state) {
-        pitwise::Checksum sums;
-        benchmark::DoNotOptimize(pitwise::unpack_body_summed(s->packed.data(), length_of(s->packed), out.data(),
-                                                             length_of(out), sums));
-        benchmark::DoNotOptimize(sums);
-        benchmark::ClobberMemory();
+        for (const Image& im : s->images) {
+            pitwise::Checksum sums;
+            benchmark::DoNotOptimize(pitwise::unpack_body_summed(im.packed.data(), length_of(im.packed),
+                                                                 out.data(), length_of(out), sums));
+            benchmark::DoNotOptimize(sums);
+            benchmark::ClobberMemory();
+        }
+    }
+    set_rate(state, *s);
+}
+
+void bm_checksum(benchmark::State& state, const Subject* s) {
+    for (auto _ : state) {
+        for (const Image& im : s->images) {
+            pitwise::Checksum sums;
+            pitwise::checksum_update(im.packed.data(), length_of(im.packed), sums.byte_sum, sums.rotating_sum);
+            benchmark::DoNotOptimize(sums);
+        }
+    }
+    set_rate(state, *s);
+}
+
+void bm_reference(benchmark::State& state, const Subject* s) {
+    Bytes out(s->largest_image);
+    for (auto _ : state) {
+        for (const Image& im : s->images) {
+            const std::int32_t n =
+                pitwise::testing::reference_unpack(im.packed.data(), length_of(im.packed), nullptr, 0);
+            benchmark::DoNotOptimize(
+                pitwise::testing::reference_unpack(im.packed.data(), length_of(im.packed), out.data(), n));
+            benchmark::ClobberMemory();
+        }
+    }
+    set_rate(state, *s);
+}
+
+void bm_memcpy(benchmark::State& state, const Subject* s) {
+    Bytes out(s->largest_image);
+    for (auto _ : state) {
+        for (const Image& im : s->images) {
+            std::memcpy(out.data(), im.image.data(), im.image.size());
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
+        }
+    }
+    set_rate(state, *s);
+}
+
+void bm_lz4(benchmark::State& state, const Subject* s) {
+    Bytes out(s->largest_image);
+    for (auto _ : state) {
+        for (const Image& im : s->images) {
+            benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(im.lz4_packed.data()),
+                                                         reinterpret_cast<char*>(out.data()),
+                                                         length_of(im.lz4_packed), length_of(im.image)));
+            benchmark::ClobberMemory();
+        }
     }
     set_rate(state, *s);
 }
@@ -220,28 +281,35 @@ private:
 };
 
 // The text the tool prints for the facts after the file's header line.
-std::string text_of(const pitwise::FileFacts& facts) {
+template <typename Facts>
+std::string text_of(const Facts& facts) {
     pitwise::StringSink text;
-    pitwise::write_text_report(facts, "bench.gp3", text, {});
+    pitwise::bench::write_text(facts, text);
     return text.take();
 }
 
 void bm_file(benchmark::State& state, const Subject* s) {
-    const pitwise::ByteView bytes(s->file.data(), s->file.size());
     pitwise::RunContext context;
-    // The report must be whole, and the same from a reused context as from a fresh one.
-    const pitwise::FileFacts first = pitwise::read_facts(bytes, {}, context);
-    if (first.report() == nullptr || first.report()->end != pitwise::ReportEnd::complete || first.checksum_mismatch)
-        fail(s->name + ": the report is not whole");
-    const std::string expected = text_of(first);
-    if (text_of(pitwise::read_facts(bytes, {}, context)) != expected)
-        fail(s->name + ": a reused context gives another report");
+    // Every report must be whole, and the same from a reused context as from a fresh one.
+    std::size_t text_length = 0;
+    for (const Image& im : s->images) {
+        const pitwise::ByteView bytes(im.file.data(), im.file.size());
+        const auto first = pitwise::bench::read_file_facts(bytes, context);
+        if (!pitwise::bench::is_whole_report(first)) fail(im.name + ": the report is not whole");
+        const std::string expected = text_of(first);
+        if (text_of(pitwise::bench::read_file_facts(bytes, context)) != expected)
+            fail(im.name + ": a reused context gives another report");
+        text_length += expected.size();
+    }
     DroppingSink sink;
     for (auto _ : state) {
-        const pitwise::FileFacts facts = pitwise::read_facts(bytes, {}, context);
-        pitwise::write_text_report(facts, "bench.gp3", sink, {});
+        for (const Image& im : s->images) {
+            const auto facts = pitwise::bench::read_file_facts(pitwise::ByteView(im.file.data(), im.file.size()),
+                                                               context);
+            pitwise::bench::write_text(facts, sink);
+        }
     }
-    if (sink.length() != expected.size() * static_cast<std::size_t>(state.iterations()))
+    if (sink.length() != text_length * static_cast<std::size_t>(state.iterations()))
         fail(s->name + ": the timed runs wrote another text");
     set_rate(state, *s);
 }
@@ -274,36 +342,63 @@ private:
 
 double gb(double bytes_per_second) { return bytes_per_second / 1e9; }
 
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
 void print_summary(const SummaryReporter& r, const std::vector<Subject>& subjects) {
     std::printf("\nBytes of image per second in GB/s (10^9 bytes; the G/s above are 2^30) and ratios, from this run:\n");
-    std::printf("%-16s %8s %8s %8s %8s %8s %8s %8s %8s | %9s %9s %9s %9s\n", "image", "size", "decode", "both",
-                "summed", "ref", "memcpy", "lz4", "file", "both/lz4", "both/ref", "dec/mcpy", "lz4/mcpy");
+    std::printf("%-16s %7s %7s %7s %7s %7s %7s %7s %7s %7s | %9s %9s %9s %9s\n", "image", "size", "decode", "both",
+                "summed", "chksum", "ref", "memcpy", "lz4", "file", "both/lz4", "both/ref", "dec/mcpy", "lz4/mcpy");
     for (const Subject& s : subjects) {
         const auto at = [&](const char* what) { return r.rate(std::string(what) + "/" + s.name); };
         const double both = at("both"), lz4 = at("lz4"), ref = at("reference"), mcpy = at("memcpy");
-        std::printf("%-16s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f ", s.name.c_str(), gb(at("size")),
-                    gb(at("decode")), gb(both), gb(at("summed")), gb(ref), gb(mcpy), gb(lz4));
-        if (s.file.empty())
-            std::printf("%8s ", "-");
+        std::printf("%-16s %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f %7.2f ", s.name.c_str(), gb(at("size")),
+                    gb(at("decode")), gb(both), gb(at("summed")), gb(at("checksum")), gb(ref), gb(mcpy), gb(lz4));
+        if (s.has_files())
+            std::printf("%7.2f ", gb(at("file")));
         else
-            std::printf("%8.2f ", gb(at("file")));
+            std::printf("%7s ", "-");
         std::printf("| %8.1f%% %8.2fx %8.1f%% %8.1f%%\n", 100 * both / lz4, both / ref,
                     100 * at("decode") / mcpy, 100 * lz4 / mcpy);
     }
-    std::printf("\nGoals on the realistic images (both passes together):\n");
+    std::printf("\nGoals on the builder's realistic images (both passes together):\n");
     for (const Subject& s : subjects) {
-        if (s.file.empty()) continue;
+        if (!s.has_files() || s.name == "dense") continue;
         const double both = r.rate("both/" + s.name);
         const double of_lz4 = both / r.rate("lz4/" + s.name);
         const double of_ref = both / r.rate("reference/" + s.name);
         std::printf("  %-16s %5.1f%% of LZ4 (goal 20%%, stretch 25%%): %s;  %5.2fx the reference (goal 3x): %s\n",
                     s.name.c_str(), 100 * of_lz4, of_lz4 >= 0.25 ? "stretch met" : of_lz4 >= 0.20 ? "met" : "MISSED",
-                    of_ref, of_ref >= 3 ? "met" : "MISSED");
+                    of_ref, verdict(of_ref >= 3));
+    }
+    for (const Subject& s : subjects) {
+        if (s.name != "dense") continue;
+        // Microseconds per image from a rate over the whole set.
+        const auto us = [&](const char* what) {
+            return 1e6 * static_cast<double>(s.image_bytes) / r.rate(std::string(what) + "/dense") /
+                   static_cast<double>(s.images.size());
+        };
+        const double lz4 = us("lz4"), decode = us("decode"), summed = us("summed");
+        std::printf("\nDense images (%zu, each in turn), microseconds per image, from this run:\n", s.images.size());
+        std::printf("  lz4 %.1f   decode %.1f   summed %.1f   checksum alone %.1f   file to report %.1f\n", lz4,
+                    decode, summed, us("checksum"), us("file"));
+        std::printf("  summed against LZ4's safe decoder: %.2fx (goal: at most 2.5x): %s\n", summed / lz4,
+                    verdict(summed / lz4 <= 2.5));
+        std::printf("  the checksum's cost over decoding alone: %+.1f%% (goal: at most 10%%): %s\n",
+                    100 * (summed / decode - 1), verdict(summed / decode <= 1.10));
+        pitwise::bench::StreamShape shape;
+        for (const Image& im : s.images) shape += pitwise::bench::shape_of(im.packed);
+        std::printf("  their packed bodies: %s\n",
+                    pitwise::bench::describe(shape, static_cast<int>(s.images.size())).c_str());
     }
     std::printf("\nPacked sizes: ");
-    for (const Subject& s : subjects)
-        std::printf("%s %zu -> %zu (lz4 %zu)  ", s.name.c_str(), s.image.size(), s.packed.size(),
-                    s.lz4_packed.size());
+    for (const Subject& s : subjects) {
+        std::size_t packed = 0, lz4 = 0;
+        for (const Image& im : s.images) {
+            packed += im.packed.size();
+            lz4 += im.lz4_packed.size();
+        }
+        std::printf("%s %zu -> %zu (lz4 %zu)  ", s.name.c_str(), s.image_bytes, packed, lz4);
+    }
     std::printf("\n");
 }
 
@@ -317,10 +412,11 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("decode/" + s.name).c_str(), bm_decode, p);
         benchmark::RegisterBenchmark(("both/" + s.name).c_str(), bm_both, p);
         benchmark::RegisterBenchmark(("summed/" + s.name).c_str(), bm_summed, p);
+        benchmark::RegisterBenchmark(("checksum/" + s.name).c_str(), bm_checksum, p);
         benchmark::RegisterBenchmark(("reference/" + s.name).c_str(), bm_reference, p);
         benchmark::RegisterBenchmark(("memcpy/" + s.name).c_str(), bm_memcpy, p);
         benchmark::RegisterBenchmark(("lz4/" + s.name).c_str(), bm_lz4, p);
-        if (!s.file.empty()) benchmark::RegisterBenchmark(("file/" + s.name).c_str(), bm_file, p);
+        if (s.has_files()) benchmark::RegisterBenchmark(("file/" + s.name).c_str(), bm_file, p);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -48,11 +48,10 @@ std::int64_t body_length_of(std::uint64_t file_size) {
     return static_cast<std::int64_t>(file_size) - kFileHeaderSize - kTrailerSize;
 }
 
-// An unpacked image in the context's buffer. The checksum is taken in the same
-// pass over the stored bytes as the decoding, so that its serial chain
-// overlaps the decoder's work; only a stream that outgrows the buffer is sized
-// first (which also tells a corrupt stream from one that is too large) and
-// decoded again into a buffer of its size.
+// An unpacked image in the context's buffer, decoded with the checksum taken
+// over the stored bytes by unpack_body_summed; only a stream that outgrows
+// the buffer is sized first (which also tells a corrupt stream from one that
+// is too large) and decoded again into a buffer of its size.
 ContainerResult unpack_image(ByteView body, Checksum& sums, RunContext& context) {
     // Every image of a real file fits here; the pages are touched only as written.
     constexpr std::size_t kFirstImageCapacity = 512 * 1024;

@@ -43,12 +43,11 @@ std::int32_t unpack_body(const std::uint8_t* input, std::int32_t input_length,
                          std::uint8_t* output, std::int32_t output_capacity);
 
 // The decoding pass of unpack_body that also advances `sums` over every
-// input byte, in the same pass: the checksum's serial chain overlaps the
-// decoder's work. The sums cover the whole input whatever the result. Gives
-// the decoded count, kUnpackCorrupt for a back-reference before the start of
-// the output, or kUnpackNoRoom when output_capacity is too small (the sizing
-// pass then tells how much is needed, or that the stream is corrupt or too
-// large).
+// input byte, as checksum_update would. The sums cover the whole input
+// whatever the result. Gives the decoded count, kUnpackCorrupt for a
+// back-reference before the start of the output, or kUnpackNoRoom when
+// output_capacity is too small (the sizing pass then tells how much is
+// needed, or that the stream is corrupt or too large).
 std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_length, std::uint8_t* output,
                                 std::int32_t output_capacity, Checksum& sums);
 
