@@ -31,4 +31,7 @@ cmake --preset windows
 # test runs do not each wait for the prefix.
 [ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot --init
 cmake --build --preset windows -j "$(build_jobs)"
+# The preset runs a failed test a second time: on a loaded machine Wine now
+# and then fails to start a test's process at all (it ends within 0.01 s,
+# with no output); a fault of the code fails both runs.
 ctest --preset windows
