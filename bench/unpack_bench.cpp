@@ -9,6 +9,9 @@
 //   both       the sizing pass, then the decoding pass
 //   summed     the decoding pass that also takes the trailer's checksum, into
 //              a buffer larger than the image, as the container runs it
+//              (with a RunContext, whose checksum thread takes the checksum
+//              of a large body while the decoding pass runs)
+//   summed-alone  the same without a context: all on the calling thread
 //   checksum   the checksum alone (checksum_update) over the stored bytes
 //   reference  the straightforward byte-at-a-time decoder
 //              (tests/support/reference_unpack.hpp)
@@ -92,6 +95,21 @@ Bytes lz4_pack(const Bytes& image) {
 
 std::int32_t length_of(const Bytes& b) { return static_cast<std::int32_t>(b.size()); }
 
+// The summed pass as the container calls it: with the run's context, whose
+// checksum thread takes a large body's checksum, where the reader has one.
+template <typename Context>
+std::int32_t summed_with(Context& context, const Bytes& packed, Bytes& out, pitwise::Checksum& sums) {
+    if constexpr (requires {
+                      pitwise::unpack_body_summed(packed.data(), length_of(packed), out.data(), length_of(out),
+                                                  sums, context);
+                  }) {
+        return pitwise::unpack_body_summed(packed.data(), length_of(packed), out.data(), length_of(out), sums,
+                                           context);
+    } else {
+        return pitwise::unpack_body_summed(packed.data(), length_of(packed), out.data(), length_of(out), sums);
+    }
+}
+
 // Every decoder must give back the image before its speed means anything.
 void check_image(const Image& s) {
     const std::int32_t n = length_of(s.image);
@@ -113,6 +131,16 @@ void check_image(const Image& s) {
         fail(s.name + ": summed decoding pass gives the wrong image");
     if (sums.byte_sum != expected_sums.byte_sum || sums.rotating_sum != expected_sums.rotating_sum)
         fail(s.name + ": summed decoding pass gives the wrong checksum");
+    {
+        pitwise::RunContext context;
+        pitwise::Checksum threaded_sums;
+        Bytes threaded(s.image.size() + 64);
+        if (summed_with(context, s.packed, threaded, threaded_sums) != n ||
+            std::memcmp(threaded.data(), s.image.data(), s.image.size()) != 0 ||
+            threaded_sums.byte_sum != expected_sums.byte_sum ||
+            threaded_sums.rotating_sum != expected_sums.rotating_sum)
+            fail(s.name + ": summed decoding pass with a context gives the wrong image or checksum");
+    }
     Bytes ref(s.image.size());
     if (pitwise::testing::reference_unpack(s.packed.data(), length_of(s.packed), ref.data(), n) != n ||
         ref != s.image)
@@ -206,6 +234,21 @@ void bm_both(benchmark::State& state, const Subject* s) {
 constexpr std::size_t kImageBufferSize = 512 * 1024;
 
 void bm_summed(benchmark::State& state, const Subject* s) {
+    Bytes out(std::max(kImageBufferSize, s->largest_image));
+    pitwise::RunContext context;
+    for (auto _ : state) {
+        for (const Image& im : s->images) {
+            pitwise::Checksum sums;
+            benchmark::DoNotOptimize(summed_with(context, im.packed, out, sums));
+            benchmark::DoNotOptimize(sums);
+            benchmark::ClobberMemory();
+        }
+    }
+    set_rate(state, *s);
+}
+
+// The summed pass on this thread alone: unpack_body_summed without a context.
+void bm_summed_alone(benchmark::State& state, const Subject* s) {
     Bytes out(std::max(kImageBufferSize, s->largest_image));
     for (auto _ : state) {
         for (const Image& im : s->images) {
@@ -412,6 +455,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("decode/" + s.name).c_str(), bm_decode, p);
         benchmark::RegisterBenchmark(("both/" + s.name).c_str(), bm_both, p);
         benchmark::RegisterBenchmark(("summed/" + s.name).c_str(), bm_summed, p);
+        benchmark::RegisterBenchmark(("summed-alone/" + s.name).c_str(), bm_summed_alone, p);
         benchmark::RegisterBenchmark(("checksum/" + s.name).c_str(), bm_checksum, p);
         benchmark::RegisterBenchmark(("reference/" + s.name).c_str(), bm_reference, p);
         benchmark::RegisterBenchmark(("memcpy/" + s.name).c_str(), bm_memcpy, p);

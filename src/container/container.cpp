@@ -63,7 +63,7 @@ ContainerResult unpack_image(ByteView body, Checksum& sums, RunContext& context)
     std::int32_t count = kUnpackNoRoom;
     if (buffer.capacity() > 0) {
         count = unpack_body_summed(body.data(), input, buffer.data(),
-                                   static_cast<std::int32_t>(buffer.capacity()), sums);
+                                   static_cast<std::int32_t>(buffer.capacity()), sums, context);
     } else {
         checksum_update(body.data(), input, sums.byte_sum, sums.rotating_sum);
     }

@@ -10,6 +10,19 @@
 #include <emmintrin.h>
 #endif
 
+// Whether the build can run the checksum on a thread of its own: not the web
+// build without pthreads, nor a libstdc++ without a thread model.
+#if (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)) || \
+    (defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS))
+#define PITWISE_CHECKSUM_THREAD 0
+#else
+#define PITWISE_CHECKSUM_THREAD 1
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <thread>
+#endif
+
 // Both passes run a fast loop over whole groups while every bound of a group
 // is known to hold, and a checked loop, item by item, for the rest:
 //
@@ -57,7 +70,9 @@
 //   a byte, which take longer than the whole decoding pass above and which,
 //   woven into it, only slow it down (the decoder leaves no issue slots
 //   idle), so it is taken in a pass of its own that steps eight bytes at a
-//   time (below, before decode_stream). The byte sum goes with it.
+//   time (below, before decode_stream). The byte sum goes with it. With a
+//   RunContext, a large input's checksum is taken on the context's checksum
+//   thread at the same time as the decoding pass (at the end of the file).
 namespace pitwise {
 namespace {
 
@@ -517,6 +532,136 @@ std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_le
     if (output_capacity < 0) output_capacity = 0;
     sum_input(input, input_length, sums);
     return decode_stream(input, input_length, output, output_capacity);
+}
+
+// ---- the checksum thread ----
+//
+// One job at a time, handed over through `state_`: the caller writes the
+// job, then stores kJob; the thread takes the sums over the whole input,
+// stores them, then kDone; the caller reads them and stores kIdle. Each side
+// waits for the other by spinning a while (the thread's next job usually
+// follows within microseconds, and a sleeping thread takes tens of them to
+// wake), then by std::atomic::wait. A side notifies only when the other has
+// said it sleeps: a store, then a load of the other's flag, both sequentially
+// consistent, so that either the sleeper sees the new state before it waits
+// or the notifier sees that it sleeps.
+
+#if PITWISE_CHECKSUM_THREAD
+class ChecksumThread {
+public:
+    ChecksumThread() : thread_([this] { run(); }) {}
+    ChecksumThread(const ChecksumThread&) = delete;
+    ChecksumThread& operator=(const ChecksumThread&) = delete;
+    ~ChecksumThread() {
+        hand_over(kQuit, thread_sleeps_);
+        thread_.join();
+    }
+
+    void start(const std::uint8_t* input, std::int32_t length, const Checksum& sums) {
+        input_ = input;
+        length_ = length;
+        sums_ = sums;
+        hand_over(kJob, thread_sleeps_);
+    }
+    // Waits for the job's end; the sums over the whole input.
+    Checksum finish() {
+        await_change(kJob, caller_sleeps_);
+        const Checksum sums = sums_;
+        state_.store(kIdle, std::memory_order_relaxed);
+        return sums;
+    }
+
+private:
+    enum State : unsigned { kIdle, kJob, kDone, kQuit };
+    // How long a side spins before it sleeps.
+    static constexpr std::chrono::microseconds kSpinTime{200};
+
+    void run() {
+        for (;;) {
+            const unsigned state = await_change(kIdle, thread_sleeps_);
+            if (state == kQuit) return;
+            if (state == kJob) {
+                sum_input(input_, length_, sums_);
+                hand_over(kDone, caller_sleeps_);
+            }
+            // After kDone, the caller's kIdle or kQuit.
+            while (state_.load(std::memory_order_acquire) == kDone) await_change(kDone, thread_sleeps_);
+        }
+    }
+
+    void hand_over(unsigned state, std::atomic<bool>& other_sleeps) {
+        state_.store(state, std::memory_order_seq_cst);
+        if (other_sleeps.load(std::memory_order_seq_cst)) state_.notify_all();
+    }
+    // The state once it is no longer `from`.
+    unsigned await_change(unsigned from, std::atomic<bool>& sleeps) {
+        const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+        for (;;) {
+            for (int i = 0; i < 64; ++i) {
+                const unsigned state = state_.load(std::memory_order_acquire);
+                if (state != from) return state;
+                pause();
+            }
+            if (std::chrono::steady_clock::now() >= deadline) break;
+        }
+        sleeps.store(true, std::memory_order_seq_cst);
+        unsigned state;
+        while ((state = state_.load(std::memory_order_seq_cst)) == from) state_.wait(from, std::memory_order_seq_cst);
+        sleeps.store(false, std::memory_order_relaxed);
+        return state;
+    }
+    static void pause() {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
+    }
+
+    alignas(64) std::atomic<unsigned> state_{kIdle};
+    std::atomic<bool> thread_sleeps_{false};
+    std::atomic<bool> caller_sleeps_{false};
+    const std::uint8_t* input_ = nullptr;
+    std::int32_t length_ = 0;
+    Checksum sums_;
+    alignas(64) std::thread thread_;  // last: it starts once the rest is built
+};
+#else
+class ChecksumThread {};
+#endif
+
+void ChecksumThreadDeleter::operator()(ChecksumThread* thread) const noexcept { delete thread; }
+
+ChecksumThread* RunContext::checksum_thread() {
+#if PITWISE_CHECKSUM_THREAD
+    if (!checksum_thread_tried_) {
+        checksum_thread_tried_ = true;
+        try {
+            checksum_thread_.reset(new ChecksumThread);
+        } catch (...) {  // no memory, or no thread to be had: the sums stay on this thread
+            checksum_thread_.reset();
+        }
+    }
+#else
+    checksum_thread_tried_ = true;  // nothing to start: the sums stay on this thread
+#endif
+    return checksum_thread_.get();
+}
+
+std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_length, std::uint8_t* output,
+                                std::int32_t output_capacity, Checksum& sums, RunContext& context) {
+#if PITWISE_CHECKSUM_THREAD
+    if (input != nullptr && input_length >= kSummedOnThreadMinimum) {
+        if (ChecksumThread* thread = context.checksum_thread()) {
+            if (output_capacity < 0) output_capacity = 0;
+            thread->start(input, input_length, sums);
+            const std::int32_t result = decode_stream(input, input_length, output, output_capacity);
+            sums = thread->finish();
+            return result;
+        }
+    }
+#else
+    (void)context;
+#endif
+    return unpack_body_summed(input, input_length, output, output_capacity, sums);
 }
 
 }  // namespace pitwise
