@@ -11,9 +11,11 @@
 #endif
 
 // Whether the build can run the checksum on a thread of its own: not the web
-// build without pthreads, nor a libstdc++ without a thread model.
+// build without pthreads, nor a libstdc++ without a thread model, nor
+// Windows, where the MinGW standard library's std::atomic wait (which has no
+// futex to stand on there) left runs hanging under Wine.
 #if (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)) || \
-    (defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS))
+    (defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)) || defined(_WIN32)
 #define PITWISE_CHECKSUM_THREAD 0
 #else
 #define PITWISE_CHECKSUM_THREAD 1
