@@ -29,15 +29,15 @@ Bytes hotlap_file(const BoardLap& lap, bool packed = true, Trailer trailer = Tra
 
 BoardLap spa_lap(std::string driver, std::uint32_t split1, std::uint32_t split2, std::uint32_t lap,
                  std::vector<int> aids_on = {}, std::vector<int> aids_logged = {}) {
-    BoardLap spec;
-    spec.track = kSpa;
-    spec.driver = std::move(driver);
-    spec.split1 = split1;
-    spec.split2 = split2;
-    spec.lap = lap;
-    spec.aids_on = std::move(aids_on);
-    spec.aids_logged = std::move(aids_logged);
-    return spec;
+    BoardLap wanted;
+    wanted.track = kSpa;
+    wanted.driver = std::move(driver);
+    wanted.split1 = split1;
+    wanted.split2 = split2;
+    wanted.lap = lap;
+    wanted.aids_on = std::move(aids_on);
+    wanted.aids_logged = std::move(aids_logged);
+    return wanted;
 }
 
 // The batch, in the order named: two tracks; a tie; one driver twice; the

@@ -242,15 +242,15 @@ BoardEntry entry_of(const Bytes& file, const std::string& name = "f.gp3") {
 Bytes hotlap_file(const BoardLap& lap) { return make_file(testing::kKindHotlap, testing::board_hotlap(lap).bytes()); }
 
 TEST(BoardEntryFromFacts, AHotlapsLapDriverAndAids) {
-    BoardLap spec;
-    spec.driver = "Ann Aldo   ";  // blanks after the name as the game may store them
-    spec.track = kMonza;
-    spec.split1 = 30000;
-    spec.split2 = 62000;
-    spec.lap = 99123;
-    spec.aids_on = {2};
-    spec.aids_logged = {7};
-    const BoardEntry entry = entry_of(hotlap_file(spec));
+    BoardLap wanted;
+    wanted.driver = "Ann Aldo   ";  // blanks after the name as the game may store them
+    wanted.track = kMonza;
+    wanted.split1 = 30000;
+    wanted.split2 = 62000;
+    wanted.lap = 99123;
+    wanted.aids_on = {2};
+    wanted.aids_logged = {7};
+    const BoardEntry entry = entry_of(hotlap_file(wanted));
     EXPECT_EQ(entry.kind, EntryKind::hotlap);
     EXPECT_EQ(entry.file, "f.gp3");
     EXPECT_TRUE(entry.reported);
