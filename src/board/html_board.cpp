@@ -11,7 +11,7 @@
 namespace pitwise {
 namespace {
 
-constexpr std::string_view kPageStart =
+constexpr char kPageStart[] =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
@@ -34,7 +34,7 @@ constexpr std::string_view kPageStart =
     "<body>\n"
     "<h1>Hotlap board</h1>\n";
 
-constexpr std::string_view kPageEnd = "</body>\n</html>\n";
+constexpr char kPageEnd[] = "</body>\n</html>\n";
 
 std::string escaped(std::string_view text) {
     std::string out;

@@ -15,7 +15,7 @@
 namespace pitwise {
 namespace {
 
-constexpr std::string_view kUsageLine = "Usage: Pitwise [-z<version>] <file> [<file> ...]\n";
+constexpr char kUsageLine[] = "Usage: Pitwise [-z<version>] <file> [<file> ...]\n";
 
 constexpr const char* kOptionList =
     "Options:\n"
@@ -71,8 +71,9 @@ FileFacts read_named_file(const std::string& name, int folder_error, const ReadO
 
 // Calls visit(name, folder_error) for every file of the command line, in
 // order, until a visit returns false.
+template <typename Visit>
 void for_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
-                   const FileVisitor& visit) {
+                   Visit&& visit) {
     for (const std::size_t index : options.files) {
         if (!visit_files(arguments[index].text, options.recursive, context.folders, visit)) return;
     }
@@ -183,7 +184,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
     const Options options = scan_options(arguments);
     if (!options.error.empty()) {
         context.print_error_line(options.error);
-        context.print_error_line(std::string(kUsageLine.substr(0, kUsageLine.size() - 1)));
+        context.print_error_line(std::string(kUsageLine, sizeof kUsageLine - 2));  // without its line end
         return kStatusCommandLineError;
     }
     const bool text_report = options.mode == OutputMode::text && !options.board;

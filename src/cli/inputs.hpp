@@ -42,18 +42,43 @@ struct FolderWalk {
     char separator = '/';  // put between a folder and an entry's name: '/', or '\\' on Windows
 };
 
-// Called for each file in order: its name, and 0, or the error number of a
-// folder that cannot be read. Returns false to stop the walk.
-using FileVisitor = std::function<bool(const std::string& name, int folder_error)>;
-
-// Visits the files that `name` stands for; false when a visit stopped the walk.
-bool visit_files(const std::string& name, bool recursive, const FolderWalk& walk, const FileVisitor& visit);
-
 // True when the name ends in ".gp3", upper or lower case.
 bool has_gp3_suffix(std::string_view name);
 
 // `folder` and `name` with the separator between them, unless `folder`
 // already ends with one ("/", or with '\\' also "\" and a drive's ":").
 std::string joined_path(const std::string& folder, const std::string& name, char separator);
+
+// The entries of a listing in the byte order of their names.
+void sort_entries(FolderListing& listing);
+
+// Visits the .gp3 files below the folder `path`, which `listing` lists.
+template <typename Visit>
+bool visit_folder(const std::string& path, FolderListing listing, const FolderWalk& walk, Visit& visit) {
+    if (listing.error != 0) return visit(path, listing.error);
+    sort_entries(listing);
+    for (const FolderEntry& entry : listing.entries) {
+        const std::string child = joined_path(path, entry.name, walk.separator);
+        if (entry.type == EntryType::file && has_gp3_suffix(entry.name)) {
+            if (!visit(child, 0)) return false;
+        } else if (entry.type == EntryType::folder) {
+            FolderListing below = walk.list_folder(child);
+            // Gone, or no longer a folder, since the listing: nothing to read.
+            if (below.is_folder && !visit_folder(child, std::move(below), walk, visit)) return false;
+        }
+    }
+    return true;
+}
+
+// Visits the files that `name` stands for, calling visit(name, folder_error)
+// for each in order: 0, or the error number of a folder that cannot be read.
+// A visit returns false to stop the walk; then this returns false too.
+template <typename Visit>
+bool visit_files(const std::string& name, bool recursive, const FolderWalk& walk, Visit&& visit) {
+    if (!recursive) return visit(name, 0);
+    FolderListing listing = walk.list_folder(name);
+    if (!listing.is_folder) return visit(name, 0);
+    return visit_folder(name, std::move(listing), walk, visit);
+}
 
 }  // namespace pitwise
