@@ -94,6 +94,7 @@
 #include <utility>
 #include <vector>
 
+#include "docs/document_text.hpp"
 #include "support/run_tool.hpp"
 
 extern char** environ;
@@ -104,35 +105,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // --- Texts ---------------------------------------------------------------------
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The lines of `text`, without their line ends; a last line without one counts.
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
-std::string trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
-}
 
 std::size_t indentation(std::string_view line) {
     const std::size_t first = line.find_first_not_of(' ');
@@ -339,42 +311,6 @@ ShownCommands markdown_commands(const std::string& document) {
     return shown;
 }
 
-// The roff escapes that the manual page's commands and examples use.
-std::string unroff(std::string_view text) {
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            plain += text[i];
-            continue;
-        }
-        const std::string_view rest = text.substr(i + 1);
-        static const std::array<std::pair<std::string_view, std::string_view>, 7> kNamed = {{
-            {"(aq", "'"}, {"(dq", "\""}, {"(ti", "~"}, {"(ha", "^"}, {"(:u", "\xC3\xBC"}, {"(lq", "\""}, {"(rq", "\""},
-        }};
-        bool named = false;
-        for (const auto& [escape, value] : kNamed) {
-            if (rest.starts_with(escape)) {
-                plain += value;
-                i += escape.size();
-                named = true;
-                break;
-            }
-        }
-        if (named) continue;
-        switch (rest[0]) {
-            case '-': plain += '-'; break;
-            case 'e': plain += '\\'; break;
-            case '&':
-            case '%':
-            case '|':
-            case 'c': break;
-            default: plain += rest[0]; break;
-        }
-        i += 1;
-    }
-    return plain;
-}
-
 // The manual page: lines between .EX and .EE, and .B lines whose argument
 // is a command.
 ShownCommands roff_commands(const std::string& document) {
@@ -523,7 +459,6 @@ std::vector<std::string> shown_lines(std::string bytes) {
 
 // --- Running -----------------------------------------------------------------------
 
-fs::path source_dir() { return fs::path(PITWISE_SOURCE_DIR); }
 
 struct ShellRun {
     std::string output;  // standard output and error, as they arrived

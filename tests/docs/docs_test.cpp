@@ -22,33 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "docs/document_text.hpp"
 #include "support/run_tool.hpp"
 
 namespace pitwise::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << "cannot read " << path;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string trim(std::string_view text) {
-    const auto not_space = [](unsigned char c) { return !std::isspace(c); };
-    const auto first = std::find_if(text.begin(), text.end(), not_space);
-    const auto last = std::find_if(text.rbegin(), text.rend(), not_space).base();
-    return first < last ? std::string(first, last) : std::string();
-}
-
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream in{std::string(text)};
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 // --- C++ string literals -----------------------------------------------------
 
@@ -152,7 +132,6 @@ std::set<std::string> literal_lines(const std::vector<std::string>& literals) {
     return lines;
 }
 
-fs::path source_dir() { return fs::path(PITWISE_SOURCE_DIR); }
 
 // Every line that the sources under src/ can print.
 std::set<std::string> printed_lines() {
@@ -207,34 +186,12 @@ std::vector<std::string> readme_messages() {
     return messages;
 }
 
-// Resolves the few roff escapes that message texts use.
-std::string unroff(std::string_view text) {
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            plain += text[i];
-            continue;
-        }
-        const std::string_view rest = text.substr(i + 1);
-        if (rest.starts_with("(aq")) {
-            plain += '\'';
-            i += 3;
-        } else if (rest.starts_with("(dq")) {
-            plain += '"';
-            i += 3;
-        } else if (rest.starts_with('-')) {
-            plain += '-';
-            i += 1;
-        } else if (rest.starts_with('e')) {
-            plain += '\\';
-            i += 1;
-        } else if (rest.starts_with('&') || rest.starts_with('%')) {
-            i += 1;
-        } else {
-            ADD_FAILURE() << "unexpected roff escape in a message: " << text;
-            plain += text[i];
-        }
-    }
+// A message's text with its roff escapes resolved; an escape the manual page
+// should not need in a message fails the test.
+std::string message_text(std::string_view text) {
+    bool unknown = false;
+    std::string plain = unroff(text, &unknown);
+    EXPECT_FALSE(unknown) << "unexpected roff escape in a message: " << text;
     return plain;
 }
 
@@ -253,7 +210,7 @@ std::vector<std::string> man_page_messages() {
         if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"') {
             argument = argument.substr(1, argument.size() - 2);
         }
-        messages.push_back(trim(unroff(argument)));
+        messages.push_back(trim(message_text(argument)));
     }
     return messages;
 }
