@@ -71,10 +71,7 @@
 #include <fcntl.h>
 #include <glob.h>
 #include <locale.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,9 +92,8 @@
 #include <vector>
 
 #include "docs/document_text.hpp"
+#include "support/attached_run.hpp"
 #include "support/run_tool.hpp"
-
-extern char** environ;
 
 namespace pitwise::testing {
 namespace {
@@ -460,97 +456,17 @@ std::vector<std::string> shown_lines(std::string bytes) {
 // --- Running -----------------------------------------------------------------------
 
 
-struct ShellRun {
-    std::string output;  // standard output and error, as they arrived
-    int status = -1;
-    std::string fault;   // what went wrong in running it; empty when nothing did
-};
-
 // Runs `script` with /bin/sh in `directory`, with `bin` first on PATH,
 // LC_ALL=C.UTF-8, standard input from /dev/null and standard output and
 // error on a fresh pseudo-terminal that passes bytes unchanged.
-ShellRun run_in_terminal(const std::string& script, const fs::path& directory, const fs::path& bin) {
-    ShellRun run;
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view text = *entry;
-        if (text.starts_with("LC_") || text.starts_with("LANG=") || text.starts_with("LANGUAGE=") ||
-            text.starts_with("PATH=") || text.starts_with("TERM=")) {
-            continue;
-        }
-        environment.emplace_back(text);
-    }
+AttachedRun run_in_terminal(const std::string& script, const fs::path& directory, const fs::path& bin) {
+    std::vector<std::string> environment =
+        environment_without({"LC_", "LANG=", "LANGUAGE=", "PATH=", "TERM="});
     const char* path = std::getenv("PATH");
     environment.push_back("PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
     environment.push_back("LC_ALL=C.UTF-8");
     environment.push_back("TERM=dumb");
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string shell = "/bin/sh";
-    std::string dash_c = "-c";
-    std::string body = script;
-    std::vector<char*> argv{shell.data(), dash_c.data(), body.data(), nullptr};
-
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        run.fault = std::string("no pseudo-terminal: ") + std::strerror(errno);
-        if (master >= 0) close(master);
-        return run;
-    }
-    const char* name = ptsname(master);
-    const int slave = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY);
-    termios settings{};
-    if (slave < 0 || tcgetattr(slave, &settings) != 0) {
-        run.fault = std::string("cannot open the terminal's other end: ") + std::strerror(errno);
-        close(master);
-        if (slave >= 0) close(slave);
-        return run;
-    }
-    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // "\n" stays "\n"
-    tcsetattr(slave, TCSANOW, &settings);
-
-    const pid_t child = fork();
-    if (child == 0) {
-        const int input = open("/dev/null", O_RDONLY);
-        if (chdir(directory.c_str()) != 0 || input < 0 || dup2(input, 0) < 0 || dup2(slave, 1) < 0 ||
-            dup2(slave, 2) < 0) {
-            _exit(126);
-        }
-        close(master);
-        close(slave);
-        close(input);
-        setpgid(0, 0);  // a group of its own, so that a hanging command can be ended with its shell
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(slave);
-    if (child < 0) {
-        run.fault = std::string("fork failed: ") + std::strerror(errno);
-        close(master);
-        return run;
-    }
-    for (;;) {
-        pollfd ready{master, POLLIN, 0};
-        const int polled = poll(&ready, 1, 120000);
-        if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) {
-            run.fault = "no end of output within 120 seconds";
-            kill(-child, SIGKILL);
-            break;
-        }
-        char chunk[4096];
-        const ssize_t n = read(master, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // on Linux EIO once the last writer is gone
-        run.output.append(chunk, static_cast<std::size_t>(n));
-    }
-    close(master);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return run_attached({"/bin/sh", "-c", script}, directory.string(), environment, Attached::terminal, 120);
 }
 
 // A word for the shell, as it is.
@@ -713,7 +629,7 @@ public:
             script += "printf '\\n\\036pitwise-docs-status %d\\036\\n' \"$pitwise_docs_status\"\n";
             script += "(exit $pitwise_docs_status)\n";
         }
-        const ShellRun shell = run_in_terminal(script, folder, bin());
+        const AttachedRun shell = run_in_terminal(script, folder, bin());
         Result result;
         result.fault = shell.fault;
         std::string_view rest = shell.output;

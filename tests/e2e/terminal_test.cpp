@@ -13,10 +13,7 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,125 +24,22 @@
 #include <vector>
 
 #include "e2e/e2e_support.hpp"
-
-extern char** environ;
+#include "support/attached_run.hpp"
 
 namespace pitwise::testing {
 namespace {
 
-enum class Output { terminal, pipe };
-
-struct Shown {
-    std::string bytes;  // standard output and standard error, as they arrived
-    int status = -1;    // exit status, or -1 when the process did not exit normally
-    std::string fault;  // what went wrong in running it; empty when nothing did
-};
-
-bool is_locale_variable(const char* entry) {
-    return std::strncmp(entry, "LC_", 3) == 0 || std::strncmp(entry, "LANG=", 5) == 0 ||
-           std::strncmp(entry, "LANGUAGE=", 9) == 0;
-}
-
-// The end of a new pseudo-terminal that the tool writes to, set to pass
-// output bytes unchanged ("\n" stays "\n"); *reader gets the other end.
-int open_terminal(int* reader, std::string& fault) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        fault = std::string("no pseudo-terminal: ") + std::strerror(errno);
-        if (master >= 0) close(master);
-        return -1;
-    }
-    const char* name = ptsname(master);
-    const int slave = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY);
-    termios settings{};
-    if (slave < 0 || tcgetattr(slave, &settings) != 0) {
-        fault = std::string("cannot open the terminal's other end: ") + std::strerror(errno);
-        close(master);
-        if (slave >= 0) close(slave);
-        return -1;
-    }
-    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    tcsetattr(slave, TCSANOW, &settings);
-    *reader = master;
-    return slave;
-}
+using Output = Attached;
 
 // Runs the tool with `arguments` in `directory`, with the locale variables
-// of the test's environment replaced by `locale`, standard input from
-// /dev/null, standard output and error to `where`.
-Shown run_shown(const std::vector<std::string>& arguments, const std::string& directory,
-                const std::vector<std::string>& locale, Output where) {
-    Shown shown;
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!is_locale_variable(*entry)) environment.emplace_back(*entry);
-    }
+// of the test's environment replaced by `locale`.
+AttachedRun run_shown(const std::vector<std::string>& arguments, const std::string& directory,
+                      const std::vector<std::string>& locale, Output where) {
+    std::vector<std::string> environment = environment_without({"LC_", "LANG=", "LANGUAGE="});
     environment.insert(environment.end(), locale.begin(), locale.end());
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string binary = PITWISE_BINARY;
-    std::vector<std::string> words = arguments;
-    std::vector<char*> argv{binary.data()};
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    int reader = -1;
-    int writer = -1;
-    if (where == Output::terminal) {
-        writer = open_terminal(&reader, shown.fault);
-        if (writer < 0) return shown;
-    } else {
-        int ends[2];
-        if (pipe(ends) != 0) {
-            shown.fault = std::string("no pipe: ") + std::strerror(errno);
-            return shown;
-        }
-        reader = ends[0];
-        writer = ends[1];
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        const int input = open("/dev/null", O_RDONLY);
-        if (chdir(directory.c_str()) != 0 || input < 0 || dup2(input, 0) < 0 || dup2(writer, 1) < 0 ||
-            dup2(writer, 2) < 0) {
-            _exit(126);
-        }
-        close(reader);
-        close(writer);
-        close(input);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(writer);
-    if (child < 0) {
-        shown.fault = std::string("fork failed: ") + std::strerror(errno);
-        close(reader);
-        return shown;
-    }
-    // Until the last writer is gone: a pipe then reads as its end, a
-    // terminal as an error (EIO on Linux).
-    for (;;) {
-        pollfd ready{reader, POLLIN, 0};
-        const int polled = poll(&ready, 1, 60000);
-        if (polled < 0 && errno == EINTR) continue;
-        if (polled <= 0) {
-            shown.fault = "no end of output within 60 seconds";
-            kill(child, SIGKILL);
-            break;
-        }
-        char chunk[4096];
-        const ssize_t n = read(reader, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        shown.bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    close(reader);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    shown.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return shown;
+    std::vector<std::string> argv{PITWISE_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_attached(argv, directory, environment, where, 60);
 }
 
 // A driver's name with a control character of every kind beside the
@@ -216,14 +110,14 @@ TEST_P(StoredTextsOnATerminal, TakeTheTerminalsForm) {
     const TerminalCase& c = GetParam();
     std::vector<std::string> arguments = c.options;
     arguments.push_back("f.gp3");
-    const Shown shown = run_shown(arguments, dir_.path(), c.locale, c.where);
+    const AttachedRun shown = run_shown(arguments, dir_.path(), c.locale, c.where);
     ASSERT_EQ(shown.fault, "");
     // Everything but the stored texts is ASCII: the rest of the report is
     // the piped one, byte for byte, numbers included.
     const std::string expected =
         replace_once(replace_once(piped_, " driven by " + kRawDriver + " (", " driven by " + c.driver + " ("),
                      " for " + kRawTrack + "\n", " for " + c.track + "\n");
-    EXPECT_EQ(shown.bytes, expected);
+    EXPECT_EQ(shown.output, expected);
     EXPECT_EQ(shown.status, 0);
 }
 
@@ -239,10 +133,10 @@ TEST_F(TerminalOutput, RecordsAndTheBoardAreTheSameOnATerminal) {
         std::vector<std::string> arguments = form;
         arguments.push_back("f.gp3");
         const ToolRun piped = run_tool(PITWISE_BINARY, arguments, dir_.path());
-        const Shown shown = run_shown(arguments, dir_.path(), {"LC_ALL=C.UTF-8"}, Output::terminal);
+        const AttachedRun shown = run_shown(arguments, dir_.path(), {"LC_ALL=C.UTF-8"}, Output::terminal);
         ASSERT_EQ(shown.fault, "");
         EXPECT_NE(piped.out.find("Ann"), std::string::npos) << piped.out;
-        EXPECT_EQ(shown.bytes, piped.out);
+        EXPECT_EQ(shown.output, piped.out);
         EXPECT_EQ(shown.status, piped.status);
     }
 }
