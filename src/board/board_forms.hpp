@@ -1,6 +1,10 @@
 // The writers of the board's forms, one source each; write_board picks one.
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "board/board_table.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/output_sink.hpp"
 
@@ -11,6 +15,24 @@ void write_board_csv(OutputSink& out, const Board& board);
 void write_board_json_lines(OutputSink& out, const Board& board);
 void write_board_markdown(OutputSink& out, const Board& board);
 void write_board_html(OutputSink& out, const Board& board);
+void write_board_bbcode(OutputSink& out, const Board& board);
 void write_board_sections_json(OutputSink& out, const Board& board);
+
+// A form that people read, for a writer that puts tables and boards of its
+// own on one page (the season's standings, with each round's board): the
+// board's sections as that form writes them, and a heading above a part.
+struct PageForm {
+    SectionForm sections;
+    std::string (*heading)(std::string_view text);  // the text escaped, as a heading of the form
+};
+PageForm text_page_form();
+PageForm markdown_page_form();
+PageForm html_page_form();  // inside write_html_page_start and write_html_page_end
+PageForm bbcode_page_form();
+
+// The HTML page around the sections: its head, style and <h1>, with `title`
+// as the <title> and the <h1>; then the end of the page.
+void write_html_page_start(OutputSink& out, std::string_view title);
+void write_html_page_end(OutputSink& out);
 
 }  // namespace pitwise

@@ -11,14 +11,17 @@
 namespace pitwise {
 namespace {
 
-constexpr char kPageStart[] =
+constexpr char kPageHead[] =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
     "<meta charset=\"utf-8\">\n"
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-    "<title>Hotlap board</title>\n"
+    "<title>";
+
+constexpr char kPageStyle[] =
+    "</title>\n"
     "<style>\n"
     "body { font-family: system-ui, sans-serif; margin: 1rem auto; max-width: 72rem; padding: 0 1rem; }\n"
     ".scroll { overflow-x: auto; }\n"
@@ -31,8 +34,9 @@ constexpr char kPageStart[] =
     "}\n"
     "</style>\n"
     "</head>\n"
-    "<body>\n"
-    "<h1>Hotlap board</h1>\n";
+    "<body>\n";
+
+constexpr char kBoardTitle[] = "Hotlap board";
 
 constexpr char kPageEnd[] = "</body>\n</html>\n";
 
@@ -80,13 +84,24 @@ void write_table(OutputSink& out, const DisplayTable& table) {
     out.write(text);
 }
 
+std::string paragraph(std::string_view text) { return joined({"<p>", escaped(text), "</p>\n"}); }
+
+std::string heading(std::string_view text) { return joined({"<h1>", escaped(text), "</h1>\n"}); }
+
 }  // namespace
 
+PageForm html_page_form() { return {{"", paragraph, write_table}, heading}; }
+
+void write_html_page_start(OutputSink& out, std::string_view title) {
+    out.write(joined({kPageHead, escaped(title), kPageStyle, heading(title)}));
+}
+
+void write_html_page_end(OutputSink& out) { out.write(kPageEnd); }
+
 void write_board_html(OutputSink& out, const Board& board) {
-    out.write(kPageStart);
-    const auto paragraph = [](std::string_view text) { return joined({"<p>", escaped(text), "</p>\n"}); };
-    write_sections(out, board, {"", paragraph, write_table});
-    out.write(kPageEnd);
+    write_html_page_start(out, kBoardTitle);
+    write_sections(out, board, html_page_form().sections);
+    write_html_page_end(out);
 }
 
 }  // namespace pitwise

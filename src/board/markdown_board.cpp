@@ -54,11 +54,16 @@ void write_table(OutputSink& out, const DisplayTable& table) {
     out.write(text);
 }
 
+std::string paragraph(std::string_view text) { return joined({escaped(text), "\n"}); }
+
+std::string heading(std::string_view text) { return joined({"# ", escaped(text), "\n"}); }
+
 }  // namespace
 
+PageForm markdown_page_form() { return {{"\n", paragraph, write_table}, heading}; }
+
 void write_board_markdown(OutputSink& out, const Board& board) {
-    const auto paragraph = [](std::string_view text) { return joined({escaped(text), "\n"}); };
-    write_sections(out, board, {"\n", paragraph, write_table});
+    write_sections(out, board, markdown_page_form().sections);
 }
 
 }  // namespace pitwise

@@ -9,6 +9,7 @@
 #include "base/print.hpp"
 #include "base/text_encoding.hpp"
 #include "base/tool_info.hpp"
+#include "cli/season_run.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/pitwise.hpp"
 
@@ -29,11 +30,19 @@ constexpr const char* kOptionList =
     "  --strict     with --json or --csv: a file with a warning counts as not reported\n"
     "  --utf8       the text report with the game's texts converted to UTF-8\n"
     "  --board      the hotlaps ranked by lap time, one table per track, and the files left out;\n"
-    "               as text, or with --csv, --json, --markdown or --html\n"
+    "               as text, or with --csv, --json, --markdown, --html or --bbcode\n"
     "  --track <name>        with --board: only this track\n"
     "  --release <1.00|1.13> with --board: only this release\n"
     "  --allow-aids <F2,F6>  with --board: only these aids may be in use\n"
     "  --no-aids             with --board: no aid may be in use\n"
+    "  --season <folder> ...  standings over a league's rounds, one folder each, in order; each\n"
+    "               round ranked as --board -r ranks it (its rules too), in the forms of the board\n"
+    "  --points <10,6,4,3,2,1>  with --season: the points of places 1, 2, 3, ...\n"
+    "  --fastest-split <n>   with --season: n points more for a round's best first split\n"
+    "  --drop <n>            with --season: each entrant's n worst rounds do not count\n"
+    "  --no-round-track      with --season: a round may be on several tracks (--round-track: one)\n"
+    "  --with-rounds         with --season: each round's board after the standings\n"
+    "  --title <text>        with --season: the heading of the forms people read\n"
     "  --help       this list\n"
     "  --version    the banner line\n";
 
@@ -159,6 +168,7 @@ BoardForm board_form(OutputMode mode) {
         case OutputMode::csv: return BoardForm::csv;
         case OutputMode::markdown: return BoardForm::markdown;
         case OutputMode::html: return BoardForm::html;
+        case OutputMode::bbcode: return BoardForm::bbcode;
     }
     return BoardForm::text;
 }
@@ -180,6 +190,13 @@ int run_board(const std::vector<Argument>& arguments, const Options& options, Dr
 
 }  // namespace
 
+FileFacts read_file_of_run(const std::string& name, int folder_error, const ReadOptions& options, RunContext& run,
+                           DriverContext& context) {
+    return read_named_file(name, folder_error, options, run, context);
+}
+
+int finish_run(DriverContext& context, int status) { return finish(context, status); }
+
 int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) {
     const Options options = scan_options(arguments);
     if (!options.error.empty()) {
@@ -187,7 +204,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
         context.print_error_line(std::string(kUsageLine, sizeof kUsageLine - 2));  // without its line end
         return kStatusCommandLineError;
     }
-    const bool text_report = options.mode == OutputMode::text && !options.board;
+    const bool text_report = options.mode == OutputMode::text && !options.board && !options.season;
     if (options.help || options.usage || options.version || text_report) write_banner(context.out);
     if (options.help) {
         context.out.write(kUsageLine);
@@ -200,6 +217,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
     }
     if (options.version) return finish(context, 0);
     if (options.board) return run_board(arguments, options, context);
+    if (options.season) return run_season(arguments, options, context);
     if (text_report) return run_text(arguments, options, context);
     return run_records(arguments, options, context);
 }

@@ -60,6 +60,30 @@ std::optional<std::uint8_t> aids_named(std::string_view text) {
     }
 }
 
+// A whole number of at most nine digits (no sign, no blank); none for any other text.
+std::optional<std::uint32_t> whole_number(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return value;
+}
+
+// "10,6,4,3,2,1" as the points of places 1, 2, 3, ...; none for any other text.
+std::optional<std::vector<std::uint32_t>> points_named(std::string_view text) {
+    std::vector<std::uint32_t> points;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::optional<std::uint32_t> value = whole_number(text.substr(0, comma));
+        if (!value) return std::nullopt;
+        points.push_back(*value);
+        if (comma == std::string_view::npos) return points;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 // The scan of one command line: the options so far, and where it stands.
 class Scanner {
 public:
@@ -82,8 +106,14 @@ public:
                 short_option(text);
             }
         }
-        if (options_.error.empty() && !options_.board && !board_option_.empty()) {
+        if (options_.error.empty() && options_.board && options_.season) {
+            options_.error = "pitwise: --board and --season cannot be given together";
+        }
+        if (options_.error.empty() && !options_.board && !options_.season && !board_option_.empty()) {
             options_.error = filled("pitwise: option '%s' works with --board only", {board_option_});
+        }
+        if (options_.error.empty() && !options_.season && !season_option_.empty()) {
+            options_.error = filled("pitwise: option '%s' works with --season only", {season_option_});
         }
         if (!options_.error.empty()) options_.files.clear();
         return options_;
@@ -111,6 +141,7 @@ private:
         else if (text == "--csv") options_.mode = OutputMode::csv;
         else if (text == "--markdown") board_form(text, OutputMode::markdown);
         else if (text == "--html") board_form(text, OutputMode::html);
+        else if (text == "--bbcode") board_form(text, OutputMode::bbcode);
         else if (text == "--utf8") options_.utf8 = true;
         else if (text == "--help") options_.help = true;
         else if (text == "--version") options_.version = true;
@@ -121,6 +152,14 @@ private:
         else if (name == "--track") track(value_of(text, equals));
         else if (name == "--release") release(value_of(text, equals));
         else if (name == "--allow-aids") allowed_aids(value_of(text, equals));
+        else if (text == "--season") options_.season = true;
+        else if (text == "--round-track") season_flag(text, options_.season_rules.round_track, true);
+        else if (text == "--no-round-track") season_flag(text, options_.season_rules.round_track, false);
+        else if (text == "--with-rounds") season_flag(text, options_.with_rounds, true);
+        else if (name == "--points") points(season_value_of(text, equals));
+        else if (name == "--fastest-split") fastest_split(season_value_of(text, equals));
+        else if (name == "--drop") drop(season_value_of(text, equals));
+        else if (name == "--title") title(season_value_of(text, equals));
         else fail(filled("pitwise: unknown option '%s'", {text}));
     }
 
@@ -128,6 +167,15 @@ private:
     // expansion never is); none, with the error set, when there is none.
     std::optional<std::string> value_of(const std::string& text, std::size_t equals) {
         board_rule(text.substr(0, equals));
+        return next_value(text, equals);
+    }
+
+    std::optional<std::string> season_value_of(const std::string& text, std::size_t equals) {
+        season_option(text.substr(0, equals));
+        return next_value(text, equals);
+    }
+
+    std::optional<std::string> next_value(const std::string& text, std::size_t equals) {
         if (equals != std::string::npos) return text.substr(equals + 1);
         if (next_ < arguments_.size() && !arguments_[next_].expanded) return arguments_[next_++].text;
         fail(filled("pitwise: option '%s' needs a value", {text}));
@@ -156,6 +204,38 @@ private:
                          {utf8_or_latin1(*text)}));
     }
 
+    void points(const std::optional<std::string>& text) {
+        if (!text) return;
+        std::optional<std::vector<std::uint32_t>> points = points_named(*text);
+        if (points) options_.season_rules.points = std::move(*points);
+        else fail(filled("pitwise: --points takes the points of places 1, 2, 3, ... as whole numbers separated by "
+                         "commas (10,6,4,3,2,1), not '%s'",
+                         {utf8_or_latin1(*text)}));
+    }
+
+    void fastest_split(const std::optional<std::string>& text) {
+        if (!text) return;
+        const std::optional<std::uint32_t> points = whole_number(*text);
+        if (points) options_.season_rules.fastest_split = *points;
+        else fail(filled("pitwise: --fastest-split takes a whole number of points (1), not '%s'", {utf8_or_latin1(*text)}));
+    }
+
+    void drop(const std::optional<std::string>& text) {
+        if (!text) return;
+        const std::optional<std::uint32_t> rounds = whole_number(*text);
+        if (rounds) options_.season_rules.drop = *rounds;
+        else fail(filled("pitwise: --drop takes a whole number of rounds (2), not '%s'", {utf8_or_latin1(*text)}));
+    }
+
+    void title(const std::optional<std::string>& text) {
+        if (text) options_.title = *text;
+    }
+
+    void season_flag(const std::string& text, bool& flag, bool value) {
+        season_option(text);
+        flag = value;
+    }
+
     void no_aids(const std::string& text) {
         board_rule(text);
         options_.rules.allowed_aids = 0;
@@ -171,6 +251,11 @@ private:
         if (board_option_.empty()) board_option_ = std::string(name);
     }
 
+    // Notes the first option that means nothing without --season.
+    void season_option(std::string_view name) {
+        if (season_option_.empty()) season_option_ = std::string(name);
+    }
+
     void fail(std::string message) {
         if (options_.error.empty()) options_.error = std::move(message);
     }
@@ -179,6 +264,7 @@ private:
     std::size_t next_ = 0;
     Options options_;
     std::string board_option_;
+    std::string season_option_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pitwise/board.hpp"
+#include "pitwise/season.hpp"
 
 namespace pitwise {
 
@@ -20,9 +21,10 @@ struct Argument {
     bool expanded = false;  // a name the tool's own pattern expansion produced
 };
 
-// The form of the output: the last of --json, --csv, --markdown and --html
-// named; text without any of them. Markdown and HTML are forms of the board.
-enum class OutputMode { text, json, csv, markdown, html };
+// The form of the output: the last of --json, --csv, --markdown, --html and
+// --bbcode named; text without any of them. Markdown, HTML and BBCode are
+// forms of the board and the season.
+enum class OutputMode { text, json, csv, markdown, html, bbcode };
 
 struct Options {
     bool usage = false;                  // -h, -?, or no argument at all
@@ -35,6 +37,11 @@ struct Options {
     bool recursive = false;              // -r, --recursive: a folder stands for the .gp3 files below it
     bool strict = false;                 // --strict: a file with a warning counts as not reported
     BoardRules rules;                    // --track, --release, --allow-aids, --no-aids
+    bool season = false;                 // --season: each name is a folder, a round of a season
+    // --points, --fastest-split, --drop, --round-track, --no-round-track (its board rules are `rules`)
+    SeasonRules season_rules;
+    bool with_rounds = false;            // --with-rounds: each round's board after the standings
+    std::string title;                   // --title: heads the forms people read
     std::vector<std::size_t> files;      // the arguments that name files (or folders), by index, in order
     // The first fault of the command line ("pitwise: unknown option '--jsn'");
     // when it is set nothing else counts: the tool says it and reads no file.
@@ -48,8 +55,8 @@ std::int32_t read_version_number(const char* text);
 
 // Scans the arguments. Unknown options that begin with a single "-" are
 // ignored, as they always were; an unknown one that begins with "--" is an
-// error, and so is a value an option cannot take or a board rule without
-// --board.
+// error, and so is a value an option cannot take, a board rule without
+// --board or --season, or a season option without --season.
 Options scan_options(const std::vector<Argument>& arguments);
 // The same for arguments as typed, none of them expanded.
 Options scan_options(const std::vector<std::string>& arguments);
