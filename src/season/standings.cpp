@@ -80,13 +80,13 @@ std::vector<Standing> rank_standings(std::vector<Standing> entrants, std::size_t
         ranked.push_back({std::move(standing), std::move(places)});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return compare(a, b) < 0; });
-    std::vector<Standing> standings;
-    standings.reserve(ranked.size());
     for (std::size_t k = 0; k < ranked.size(); ++k) {
         const bool shared = k > 0 && compare(ranked[k - 1], ranked[k]) == 0;
-        ranked[k].standing.position = shared ? standings.back().position : static_cast<std::uint32_t>(k + 1);
-        standings.push_back(std::move(ranked[k].standing));
+        ranked[k].standing.position = shared ? ranked[k - 1].standing.position : static_cast<std::uint32_t>(k + 1);
     }
+    std::vector<Standing> standings;
+    standings.reserve(ranked.size());
+    for (Ranked& r : ranked) standings.push_back(std::move(r.standing));
     return standings;
 }
 
