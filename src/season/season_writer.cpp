@@ -89,7 +89,10 @@ void write_page(OutputSink& out, const Season& season, const PageForm& form, con
         const bool any_dropped = std::any_of(season.standings.begin(), season.standings.end(), [](const Standing& s) {
             return std::any_of(s.rounds.begin(), s.rounds.end(), [](const RoundResult& r) { return r.dropped; });
         });
-        if (any_dropped) out.write(sections.paragraph(kDroppedNote));
+        if (any_dropped) {
+            next_section();  // apart from the table, which a Markdown line right under it would join
+            out.write(sections.paragraph(kDroppedNote));
+        }
     }
     if (!writing.with_rounds) return;
     for (std::size_t r = 0; r < season.rounds.size(); ++r) {
