@@ -135,14 +135,7 @@ TEST(Board, KeptCsvAndJsonLinesParse) {
                       {6, "driver", "'=HYPERLINK(\"http://x\")"},  // shown by a spreadsheet, never run
                       {7, "reason_code", "not_best"}});
     const std::string json = read_text(kept / "board.jsonl");
-    std::size_t lines = 0;
-    for (std::size_t at = 0; at < json.size(); ++lines) {
-        const std::size_t end = json.find('\n', at);
-        ASSERT_NE(end, std::string::npos);
-        EXPECT_TRUE(JsonShape::is_one_value(std::string_view(json).substr(at, end - at)));
-        at = end + 1;
-    }
-    EXPECT_EQ(lines, files);
+    expect_json_lines(json, files);
 }
 
 // Each file's place as the CSV gives it: the position, or the reason's code.

@@ -135,14 +135,7 @@ TEST(Season, KeptCsvAndJsonLinesParse) {
                       {5, "entrant", "Dan Dash"},
                       {5, "points_week_1", "4"}});
     const std::string json = read_text(kKept / "season.jsonl");
-    std::size_t lines = 0;
-    for (std::size_t at = 0; at < json.size(); ++lines) {
-        const std::size_t end = json.find('\n', at);
-        ASSERT_NE(end, std::string::npos);
-        EXPECT_TRUE(JsonShape::is_one_value(std::string_view(json).substr(at, end - at)));
-        at = end + 1;
-    }
-    EXPECT_EQ(lines, kEntrants);
+    expect_json_lines(json, kEntrants);
 }
 
 // "position entrant points", one a row, from the CSV.
