@@ -94,6 +94,24 @@ std::string read_text(const fs::path& path) {
 
 const fs::path kKept = fs::path(PITWISE_EXPECTED_DIR) / "season";
 
+// A kept form as the tool writes it on this system: the rounds' files named
+// with its separator between folder and name (kept with "/"), which Markdown
+// escapes.
+std::string on_this_system(std::string kept, const Season& season, bool markdown) {
+#if defined(_WIN32)
+    for (const std::string& folder : season.folders) {
+        const std::string from = folder + "/";
+        const std::string to = folder + (markdown ? "\\\\" : "\\");
+        for (std::size_t at = kept.find(from); at != std::string::npos; at = kept.find(from, at + to.size())) {
+            kept.replace(at, from.size(), to);
+        }
+    }
+#else
+    (void)season, (void)markdown;
+#endif
+    return kept;
+}
+
 // The rules of the kept forms: the worst three rounds dropped (so that some
 // rounds with points are), a point for a round's best first split.
 const std::vector<std::string> kKeptRules = {"--drop", "3", "--fastest-split", "1"};
@@ -117,7 +135,8 @@ TEST(Season, EachFormIsTheKeptOne) {
         std::vector<std::string> options = kKeptRules;
         options.insert(options.end(), f.options.begin(), f.options.end());
         const ToolRun run = run_season(season, options);
-        EXPECT_EQ(run.out, read_text(kKept / f.kept));
+        const bool markdown = fs::path(f.kept).extension() == ".md";
+        EXPECT_EQ(run.out, on_this_system(read_text(kKept / f.kept), season, markdown));
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0);  // files left out do not change it
     }
