@@ -67,12 +67,7 @@ std::uint16_t bytes_serial(const std::uint8_t* bytes, std::size_t count, std::ui
     return sum;
 }
 
-// a + b modulo 65535 as the vector lanes take it: the carry out added back.
-inline std::uint16_t add_end_around(std::uint16_t a, std::uint16_t b) {
-    const std::uint32_t sum = std::uint32_t{a} + b;
-    return static_cast<std::uint16_t>((sum & 0xFFFF) + (sum >> 16));
-}
-
+#if defined(__SSE2__) || PITWISE_CHECKSUM_AVX
 // After kGuardFailures failed checks within kGuardReach bytes, the next
 // kGuardRun bytes go through the serial loop.
 constexpr std::size_t kGuardReach = 256;
@@ -102,6 +97,7 @@ private:
     std::size_t window_start_ = 0;
     int failures_ = 0;
 };
+#endif
 
 #if defined(__SSE2__)
 // SSE2: the rotating sum eight bytes at a time. Rotating a 16-bit value left by k
@@ -278,6 +274,12 @@ constexpr int kPartWeights = 0x00010008;
         }                                                                                          \
         return {bytes_serial(bytes, count, sums.byte_sum), rotating_serial(bytes + pos, count - pos, r)}; \
     }
+
+// a + b modulo 65535 as the vector lanes take it: the carry out added back.
+inline std::uint16_t add_end_around(std::uint16_t a, std::uint16_t b) {
+    const std::uint32_t sum = std::uint32_t{a} + b;
+    return static_cast<std::uint16_t>((sum & 0xFFFF) + (sum >> 16));
+}
 
 // ---- AVX2: 32-byte blocks ----
 
