@@ -29,8 +29,8 @@ namespace pitwise {
 // game's tables), "word" (one of a fixed set), "report text" (the text
 // report's form of a number), "flag", "count", "integer", "index",
 // "percent", "real", "lap time", "race time", "milliseconds" (a time's
-// column of milliseconds), "digest", "list" and "object". A column's name
-// is its value's JSON path flattened by one rule, described with
+// column of milliseconds), "digest", "list" and "object". How the columns'
+// names follow the values' JSON paths is described with
 // doc/pitwise.schema.json.
 void write_field_list_json(OutputSink& out);
 
