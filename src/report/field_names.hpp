@@ -89,22 +89,7 @@ private:
 };
 
 // A column's name, made at compile time.
-class ColumnName {
-public:
-    constexpr std::string_view view() const { return std::string_view(text_, size_); }
-    constexpr void append(std::string_view part) {
-        if (size_ + part.size() >= sizeof text_) {
-            description_fault("a column name longer than ColumnName holds");
-            return;
-        }
-        for (const char c : part) text_[size_++] = c;
-    }
-    constexpr bool operator==(const ColumnName& other) const { return view() == other.view(); }
-
-private:
-    char text_[40] = {};
-    std::size_t size_ = 0;
-};
+using ColumnName = FixedText<40>;
 
 // One column: a field, the items of the lists above it, and for a time
 // which of its two forms.
@@ -121,18 +106,8 @@ constexpr ColumnName item_word(const FactField& list, std::size_t item) {
     ColumnName word;
     switch (list.item_names) {
         case ItemNames::one_cell: description_fault("a \"%s\" in a name below a list of any length"); break;
-        case ItemNames::numbered:
-        case ItemNames::numbered_from_0: {
-            std::size_t number = list.item_names == ItemNames::numbered ? item + 1 : item;
-            char digits[20] = {};
-            std::size_t size = 0;
-            do {
-                digits[size++] = static_cast<char>('0' + number % 10);
-                number /= 10;
-            } while (number > 0);
-            while (size-- > 0) word.append(std::string_view(&digits[size], 1));
-            break;
-        }
+        case ItemNames::numbered: word.append_number(item + 1); break;
+        case ItemNames::numbered_from_0: word.append_number(item); break;
         case ItemNames::aid_words:
             if (item < std::size(kAidWords)) word.append(fixed_text(kAidWords[item]));
             break;
