@@ -43,6 +43,52 @@ enum class FieldKind : std::uint8_t {
     digest,        // 32 lower-case hexadecimal digits
 };
 
+// The kind's name in the field list (pitwise/fields.hpp).
+constexpr std::string_view kind_text(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::object: return "object";
+        case FieldKind::inline_group: return "group";
+        case FieldKind::list: return "list";
+        case FieldKind::text: return "text";
+        case FieldKind::name: return "name";
+        case FieldKind::word: return "word";
+        case FieldKind::report_text: return "report text";
+        case FieldKind::flag: return "flag";
+        case FieldKind::count: return "count";
+        case FieldKind::integer: return "integer";
+        case FieldKind::index: return "index";
+        case FieldKind::percent: return "percent";
+        case FieldKind::real: return "real";
+        case FieldKind::lap_time: return "lap time";
+        case FieldKind::race_time: return "race time";
+        case FieldKind::digest: return "digest";
+    }
+    return {};
+}
+
+// The JSON type of a value of the kind.
+constexpr std::string_view json_type(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::object:
+        case FieldKind::inline_group:
+        case FieldKind::lap_time:
+        case FieldKind::race_time: return "object";
+        case FieldKind::list: return "array";
+        case FieldKind::flag: return "boolean";
+        case FieldKind::count:
+        case FieldKind::integer:
+        case FieldKind::index:
+        case FieldKind::percent: return "integer";
+        case FieldKind::real: return "number";
+        case FieldKind::text:
+        case FieldKind::name:
+        case FieldKind::word:
+        case FieldKind::report_text:
+        case FieldKind::digest: return "string";
+    }
+    return {};
+}
+
 // The two forms of a time, each a column of its own: its text and its
 // milliseconds.
 enum class TimeForm : std::uint8_t { text, ms };
@@ -223,7 +269,18 @@ struct FactField {
     ItemNames item_names = ItemNames::one_cell;
     FlagWords words = FlagWords::true_false;
     FieldGetter get = nullptr;  // objects, groups: present or null; lists: their items
+    // For the JSON Schema of the records (doc/pitwise.schema.json): what the
+    // value is, and the schema's keywords for it beyond what its kind, the
+    // tree and its marks give, as JSON members (`"minimum": 0`, `"enum": [...]`).
+    std::string_view description;
+    std::string_view schema;
 
+    constexpr FactField described(std::string_view text, std::string_view keywords = {}) const {
+        FactField f = *this;
+        f.description = text;
+        f.schema = keywords;
+        return f;
+    }
     constexpr std::string_view key_view() const { return fixed_text(key); }
     constexpr std::string_view column_view(TimeForm form = TimeForm::text) const {
         return form == TimeForm::ms ? fixed_text(ms_column) : fixed_text(column);

@@ -11,50 +11,6 @@
 namespace pitwise {
 namespace {
 
-constexpr std::string_view kind_text(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::object: return "object";
-        case FieldKind::inline_group: return "group";
-        case FieldKind::list: return "list";
-        case FieldKind::text: return "text";
-        case FieldKind::name: return "name";
-        case FieldKind::word: return "word";
-        case FieldKind::report_text: return "report text";
-        case FieldKind::flag: return "flag";
-        case FieldKind::count: return "count";
-        case FieldKind::integer: return "integer";
-        case FieldKind::index: return "index";
-        case FieldKind::percent: return "percent";
-        case FieldKind::real: return "real";
-        case FieldKind::lap_time: return "lap time";
-        case FieldKind::race_time: return "race time";
-        case FieldKind::digest: return "digest";
-    }
-    return {};
-}
-
-constexpr std::string_view json_type(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::object:
-        case FieldKind::inline_group:
-        case FieldKind::lap_time:
-        case FieldKind::race_time: return "object";
-        case FieldKind::list: return "array";
-        case FieldKind::flag: return "boolean";
-        case FieldKind::count:
-        case FieldKind::integer:
-        case FieldKind::index:
-        case FieldKind::percent: return "integer";
-        case FieldKind::real: return "number";
-        case FieldKind::text:
-        case FieldKind::name:
-        case FieldKind::word:
-        case FieldKind::report_text:
-        case FieldKind::digest: return "string";
-    }
-    return {};
-}
-
 using PathText = FixedText<64>;
 
 // The JSON path of a field: its keys joined by '.', and each list's item as
