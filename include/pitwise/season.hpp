@@ -111,7 +111,7 @@ enum class SeasonForm {
 };
 
 struct SeasonWriting {
-    std::string title;         // heads the forms people read; none when empty
+    std::string title;         // heads the forms people read (bytes that are not UTF-8 read as ISO 8859-1); none when empty
     bool with_rounds = false;  // each round's board after the standings (forms people read)
 };
 

@@ -72,7 +72,7 @@ void write_page(OutputSink& out, const Season& season, const PageForm& form, con
     };
     if (!writing.title.empty() && !titled) {
         next_section();
-        out.write(form.heading(shown_text(writing.title)));
+        out.write(form.heading(shown_text(file_text(writing.title))));
     }
     if (const std::string rules = rules_text(season.rules.board); !rules.empty()) {
         next_section();
@@ -113,7 +113,8 @@ void write_season(OutputSink& out, const Season& season, SeasonForm form, const 
         case SeasonForm::markdown: write_page(out, season, markdown_page_form(), writing); return;
         case SeasonForm::bbcode: write_page(out, season, bbcode_page_form(), writing); return;
         case SeasonForm::html: {
-            const std::string title = writing.title.empty() ? std::string(kDefaultPageTitle) : shown_text(writing.title);
+            const std::string title =
+                writing.title.empty() ? std::string(kDefaultPageTitle) : shown_text(file_text(writing.title));
             write_html_page_start(out, title);
             write_page(out, season, html_page_form(), writing, true);
             write_html_page_end(out);
