@@ -11,17 +11,15 @@
 namespace pitwise {
 namespace {
 
-ContainerResult refused(RefusalKind kind, std::string detail = {}) {
+ContainerResult refused(RefusalKind kind, int error_number = 0) {
     ContainerResult result;
     result.verdict = ContainerVerdict::refused;
     result.refusal.kind = kind;
-    result.refusal.detail = std::move(detail);
+    result.refusal.error_number = error_number;
     return result;
 }
 
-ContainerResult read_failure(int error_number) {
-    return refused(RefusalKind::cannot_read, std::strerror(error_number));
-}
+ContainerResult read_failure(int error_number) { return refused(RefusalKind::cannot_read, error_number); }
 
 ContainerResult too_large() { return refused(RefusalKind::too_large); }
 

@@ -85,6 +85,8 @@ same_reports() {
     cmp -s "$scratch/all.expected" "$scratch/consumer.txt" ||
         fail "the consumer built with $how reports the four examples in one run otherwise than $tool"
     echo "the consumer built with $how reports the ${#examples[@]} examples as $tool does"
+    # The version macros of the headers and the library's version() agree, with the project's version.
+    [ "$("$consumer" --version)" = "$version" ] || fail "the consumer built with $how gives version '$("$consumer" --version)', not $version"
 }
 
 echo "--- find_package(Pitwise $version) with CMAKE_PREFIX_PATH=$prefix"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -150,7 +151,7 @@ TEST(JsonWriter, EscapesNamesAndConvertsLatin1) {
 }
 
 TEST(JsonWriter, FileNameAsUtf8OrLatin1) {
-    const FileFacts refused = refused_facts(RefusalKind::cannot_open, "No such file or directory");
+    const FileFacts refused = refused_facts(RefusalKind::cannot_open, ENOENT);
     const struct {
         std::string name;
         std::string json;
