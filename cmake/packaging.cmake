@@ -23,7 +23,8 @@
 #       packaging/README-players.txt), LICENSE.txt, pitwise.schema.json and
 #       examples\*.gp3; the texts with CRLF line ends
 #
-#   cpack -G DEB   (Linux build configured with -DCMAKE_INSTALL_PREFIX=/usr)
+#   cpack -G DEB   (Linux build configured with -DCMAKE_INSTALL_PREFIX=/usr;
+#                  both packages need PITWISE_WEB_PAGE, the page their texts name)
 #                                  pitwise_<version>_<arch>.deb (component tool) and
 #                                  libpitwise-dev_<version>_<arch>.deb (component dev)
 #   cpack -G ZIP   (Windows build) pitwise-<version>-win64.zip, the Windows files in
@@ -170,7 +171,7 @@ else()
   endif()
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/pitwise DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
           COMPONENT dev FILES_MATCHING PATTERN "*.hpp")
-  install(FILES ${PITWISE_GENERATED_INCLUDE}/pitwise/version.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pitwise
+  install(FILES ${PROJECT_BINARY_DIR}/include/pitwise/version.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pitwise
           COMPONENT dev)
   install(EXPORT PitwiseTargets NAMESPACE pitwise:: FILE PitwiseTargets.cmake
           DESTINATION ${cmake_dir} COMPONENT dev)
@@ -194,6 +195,12 @@ else()
     endif()
   endforeach()
   set(PITWISE_PC_PREFIX "@PITWISE_INSTALL_PREFIX@")
+  # The reader's checksum thread needs the threads library.
+  if(PITWISE_READER_THREADS)
+    set(PITWISE_PC_THREADS " -pthread")
+  else()
+    set(PITWISE_PC_THREADS "")
+  endif()
   configure_file(${PROJECT_SOURCE_DIR}/cmake/pitwise.pc.in ${PITWISE_PACKAGING_DIR}/pitwise.pc.in @ONLY)
   install(CODE "
     set(PITWISE_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
@@ -225,6 +232,10 @@ facts come as JSON Lines, with the JSON Schema of the records, or as a CSV\n\
 table, for scripts and spreadsheets.${page_note}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
+# Both packages hold the page their texts name; cmake/pitwise-cpack.cmake
+# stops a build configured without one.
+set(CPACK_PITWISE_WEB_PAGE "${PITWISE_WEB_PAGE}")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/pitwise-cpack.cmake)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/")
 
 if(WIN32)
@@ -238,7 +249,6 @@ else()
   # prefix, which pitwise.pc names: the build's own, which must be /usr
   # (cmake/pitwise-cpack.cmake stops cpack otherwise).
   set(CPACK_SET_DESTDIR ON)
-  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/pitwise-cpack.cmake)
   # Two packages, as Debian splits a program from the files to build with its
   # library: pitwise (section utils) and libpitwise-dev (section libdevel).
   set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -1,5 +1,7 @@
 #include "container/unpack.hpp"
 
+#include "container/run_state.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -632,7 +634,7 @@ class ChecksumThread {};
 
 void ChecksumThreadDeleter::operator()(ChecksumThread* thread) const noexcept { delete thread; }
 
-ChecksumThread* RunContext::checksum_thread() {
+ChecksumThread* RunContext::State::checksum_thread() {
 #if PITWISE_CHECKSUM_THREAD
     if (!checksum_thread_tried_) {
         checksum_thread_tried_ = true;
@@ -652,7 +654,7 @@ std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_le
                                 std::int32_t output_capacity, Checksum& sums, RunContext& context) {
 #if PITWISE_CHECKSUM_THREAD
     if (input != nullptr && input_length >= kSummedOnThreadMinimum) {
-        if (ChecksumThread* thread = context.checksum_thread()) {
+        if (ChecksumThread* thread = run_state(context).checksum_thread()) {
             if (output_capacity < 0) output_capacity = 0;
             thread->start(input, input_length, sums);
             const std::int32_t result = decode_stream(input, input_length, output, output_capacity);
