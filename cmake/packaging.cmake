@@ -4,8 +4,9 @@
 #     Linux, component tool (the program and what a user reads):
 #       bin/pitwise
 #       share/man/man1/pitwise.1.gz
-#       share/doc/pitwise/      README.md, copyright (the licence, Debian's
-#                               machine-readable form), changelog.gz
+#       share/doc/pitwise/      README.md, doc/ (the documents it links to:
+#                               doc/*.md, doc/*.png), copyright (the licence,
+#                               Debian's machine-readable form), changelog.gz
 #       share/pitwise/          pitwise.schema.json (the JSON Lines records),
 #                               pitwise.html (the web page, when PITWISE_WEB_PAGE
 #                               names it)
@@ -127,6 +128,9 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PITWISE_PACKAGING_DIR}/copyright
                 ${PITWISE_PACKAGING_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
+  # The documents the README links to, where its links find them.
+  file(GLOB documents ${PROJECT_SOURCE_DIR}/doc/*.md ${PROJECT_SOURCE_DIR}/doc/*.png)
+  install(FILES ${documents} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT tool)
   set(data_dir ${CMAKE_INSTALL_DATADIR}/pitwise)
   install(FILES ${PROJECT_SOURCE_DIR}/doc/pitwise.schema.json DESTINATION ${data_dir} COMPONENT tool)
   if(PITWISE_WEB_PAGE)

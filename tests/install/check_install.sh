@@ -52,6 +52,7 @@ expected=(bin/pitwise share/man/man1/pitwise.1.gz
     "$libdir/cmake/Pitwise/PitwiseTargets.cmake"
     share/doc/libpitwise-dev/copyright share/doc/libpitwise-dev/changelog.gz)
 [ -z "$page" ] || expected+=(share/pitwise/pitwise.html)
+for document in doc/*.md doc/*.png; do expected+=("share/doc/pitwise/$document"); done
 for header in include/pitwise/*.hpp include/pitwise/version.hpp; do expected+=("$header"); done
 listed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v -x "$libdir/cmake/Pitwise/PitwiseTargets-[a-z]*\.cmake" | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)

@@ -63,6 +63,7 @@ files_of() { (cd "$1" && find . -type f | sed 's|^\.||' | sort); }
 expected=(/usr/bin/pitwise /usr/share/man/man1/pitwise.1.gz /usr/share/doc/pitwise/README.md
     /usr/share/doc/pitwise/copyright /usr/share/doc/pitwise/changelog.gz /usr/share/pitwise/pitwise.schema.json
     /usr/share/pitwise/pitwise.html)
+for document in doc/*.md doc/*.png; do expected+=("/usr/share/doc/pitwise/$document"); done
 [ "$(files_of "$root")" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "pitwise holds:"$'\n'"$(files_of "$root")"
 libdir=/usr/lib/$multiarch

@@ -88,11 +88,15 @@ man_page_ok() {
     grep -qx 'EXIT STATUS' "$rendered" || fail "man pitwise does not render the page from $mandir"
 }
 
-# docs_ok DOCDIR VERSION: README, the licence as Debian's machine-readable
+# docs_ok DOCDIR VERSION: README and the documents it links to, the licence as Debian's machine-readable
 # copyright file, and the changelog (gzip -9n) whose newest entry is VERSION.
 docs_ok() {
     local docdir=$1 version=$2
     cmp -s README.md "$docdir/README.md" || fail "README.md not installed in $docdir"
+    local document
+    for document in doc/*.md doc/*.png; do
+        cmp -s "$document" "$docdir/$document" || fail "$document not installed in $docdir/doc"
+    done
     head -1 "$docdir/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
         fail "$docdir/copyright is not in the machine-readable format"
     # The licence text of LICENSE, word for word, after "License: Expat".
