@@ -199,12 +199,6 @@ else()
     endif()
   endforeach()
   set(PITWISE_PC_PREFIX "@PITWISE_INSTALL_PREFIX@")
-  # The reader's checksum thread needs the threads library.
-  if(PITWISE_READER_THREADS)
-    set(PITWISE_PC_THREADS " -pthread")
-  else()
-    set(PITWISE_PC_THREADS "")
-  endif()
   configure_file(${PROJECT_SOURCE_DIR}/cmake/pitwise.pc.in ${PITWISE_PACKAGING_DIR}/pitwise.pc.in @ONLY)
   install(CODE "
     set(PITWISE_INSTALL_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")

@@ -5,7 +5,10 @@
 //   pitwise::RunContext context;                                // no limit
 //   pitwise::RunContext small(pitwise::RunContext::Options{.memory_limit = 1 << 20});
 //
-// A context is used by one thread at a time; it is neither copied nor moved.
+// A context holds buffers only: reading with it starts no thread and never
+// waits, so it works the same in a forked child. A context is used by one
+// thread at a time (a program that reads on several threads gives each its
+// own); it is neither copied nor moved.
 #pragma once
 
 #include <cstddef>

@@ -1,11 +1,6 @@
 // What a RunContext holds: the buffers of a run, kept from file to file. A
 // buffer grows only when a file needs more than it holds, and never past the
 // context's memory limit.
-//
-// A context may also own a second thread, started on first use and joined
-// when the context goes: the unpacker's checksum thread (container/unpack.cpp),
-// which takes a large packed body's checksum while the calling thread decodes
-// it.
 #pragma once
 
 #include <cstddef>
@@ -31,12 +26,6 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// The unpacker's checksum thread; only container/unpack.cpp knows it whole.
-class ChecksumThread;
-struct ChecksumThreadDeleter {
-    void operator()(ChecksumThread* thread) const noexcept;  // stops and joins it
-};
-
 class RunContext::State {
 public:
     explicit State(const Options& options) : memory_limit_(options.memory_limit) {}
@@ -48,16 +37,11 @@ public:
         const std::size_t other = &buffer == &file_ ? image_.capacity() : file_.capacity();
         return memory_limit_ > other ? memory_limit_ - other : 0;
     }
-    // The checksum thread, started by the first call; null where the build
-    // has no threads or the thread could not be started.
-    ChecksumThread* checksum_thread();
 
 private:
     std::size_t memory_limit_;
     GrowableBuffer file_;
     GrowableBuffer image_;
-    std::unique_ptr<ChecksumThread, ChecksumThreadDeleter> checksum_thread_;
-    bool checksum_thread_tried_ = false;
 };
 
 // The state of a context, for the container layer.
