@@ -450,8 +450,10 @@ void print_summary(const SummaryReporter& r, const std::vector<Subject>& subject
             if (!pitwise::checksum_path_runs(path)) continue;
             const double rate = r.rate(std::string("checksum-") + pitwise::checksum_path_name(path) + "/dense");
             const bool vector = path == pitwise::ChecksumPath::avx2 || path == pitwise::ChecksumPath::avx512;
-            std::printf("  checksum by %-8s %.2f cycles a stored byte%s\n", pitwise::checksum_path_name(path),
-                        hz / rate, vector ? (hz / rate <= 1.0 ? " (goal: at most 1): met" : " (goal: at most 1): MISSED") : "");
+            const double cycles = hz / rate;
+            std::printf("  checksum by %-8s %.2f cycles a stored byte", pitwise::checksum_path_name(path), cycles);
+            if (vector) std::printf(" (goal: at most 1): %s", verdict(cycles <= 1.0));
+            std::printf("\n");
         }
         std::printf("  the checksum's cost over decoding alone: %+.1f%% (goal: at most 10%%): %s\n",
                     100 * (summed / decode - 1), verdict(summed / decode <= 1.10));

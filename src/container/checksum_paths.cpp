@@ -314,9 +314,13 @@ PITWISE_TARGET_AVX2 inline __m256i up_one_256(__m256i v, __m256i first) {
     const __m256i rotated = fold_256(_mm256_sllv_epi32(start, _mm256_setr_epi32(12, 8, 4, 0, 12, 8, 4, 0)));
     const __m256i ends = add_mod_256(rotated, q);
     __m256i exact = up_one_256(ends, start);
+    // Bytes 1 and 2 of each lane moved to its bottom, the rest zero.
+    const __m256i byte_1 = _mm256_setr_epi32(0x80808001, 0x80808005, 0x80808009, 0x8080800D, 0x80808001, 0x80808005,
+                                             0x80808009, 0x8080800D);
+    const __m256i byte_2 = _mm256_add_epi32(byte_1, _mm256_set1_epi32(1));
     exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_and_si256(data, low_byte));
-    exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_and_si256(_mm256_srli_epi32(data, 8), low_byte));
-    exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_and_si256(_mm256_srli_epi32(data, 16), low_byte));
+    exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_shuffle_epi8(data, byte_1));
+    exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_shuffle_epi8(data, byte_2));
     exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_srli_epi32(data, 24));
     const auto agree = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(exact, ends))));
     if (agree == 0xFF) [[likely]] {
@@ -335,10 +339,12 @@ PITWISE_SUMS_IN_BLOCKS(sums_avx2, PITWISE_TARGET_AVX2, 32, block_avx2)
 
 // ---- AVX-512: 64-byte blocks ----
 
-PITWISE_TARGET_AVX512 inline __m512i fold_512(__m512i v) {
-    return _mm512_add_epi32(_mm512_and_si512(v, _mm512_set1_epi32(0xFFFF)), _mm512_srli_epi32(v, 16));
+// a + b modulo 65535 in the 16-bit lanes: one more where the addition
+// carries out (the same value as add_end_around gives).
+PITWISE_TARGET_AVX512 inline __m512i add_mod_512(__m512i a, __m512i b) {
+    const __m512i sum = _mm512_add_epi16(a, b);
+    return _mm512_mask_sub_epi16(sum, _mm512_cmplt_epu16_mask(sum, a), sum, _mm512_set1_epi32(-1));
 }
-PITWISE_TARGET_AVX512 inline __m512i add_mod_512(__m512i a, __m512i b) { return fold_512(_mm512_add_epi32(a, b)); }
 template <int kBits>
 PITWISE_TARGET_AVX512 inline __m512i rotl_512(__m512i v) {
     return _mm512_shldi_epi16(v, v, kBits);
@@ -353,10 +359,12 @@ PITWISE_TARGET_AVX512 inline __m512i up_512(__m512i v, __m512i low) {
                                                                               std::uint16_t r,
                                                                               std::size_t& advanced) {
     const __m512i data = _mm512_loadu_si512(p);
-    const __m512i low_byte = _mm512_set1_epi32(0xFF);
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i k = fold_512(fold_512(_mm512_madd_epi16(_mm512_maddubs_epi16(data, _mm512_set1_epi32(kPairWeights)),
-                                                          _mm512_set1_epi32(kPartWeights))));
+    // K = 8 * (b0*64 + b1*8) + (b2*8 + b3): the first pair rotated by 3
+    // (below 2^16, so that is 8 times it modulo 65535) in the low half of
+    // each lane, the high half 0; the second pair moved down to add to it.
+    const __m512i pairs = _mm512_maddubs_epi16(data, _mm512_set1_epi32(kPairWeights));
+    const __m512i k = add_mod_512(_mm512_maskz_shldi_epi16(0x55555555, pairs, pairs, 3), _mm512_srli_epi32(pairs, 16));
     __m512i q = add_mod_512(k, rotl_512<12>(up_512<1>(k, zero)));
     q = add_mod_512(q, rotl_512<8>(up_512<2>(q, zero)));
     q = add_mod_512(q, up_512<4>(q, zero));  // rotated by 48 and by 96: not at all
@@ -364,9 +372,12 @@ PITWISE_TARGET_AVX512 inline __m512i up_512(__m512i v, __m512i low) {
     const __m512i start = _mm512_set1_epi32(r);
     const __m512i ends = add_mod_512(_mm512_shldv_epi16(start, start, _mm512_set4_epi32(0, 4, 8, 12)), q);
     __m512i exact = up_512<1>(ends, start);
-    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_and_si512(data, low_byte));
-    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_and_si512(_mm512_srli_epi32(data, 8), low_byte));
-    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_and_si512(_mm512_srli_epi32(data, 16), low_byte));
+    // Bytes 1 and 2 of each lane moved to its bottom, the rest zero.
+    const __m512i byte_1 = _mm512_set4_epi32(0x8080800D, 0x80808009, 0x80808005, 0x80808001);
+    const __m512i byte_2 = _mm512_add_epi32(byte_1, _mm512_set1_epi32(1));
+    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_and_si512(data, _mm512_set1_epi32(0xFF)));
+    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_shuffle_epi8(data, byte_1));
+    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_shuffle_epi8(data, byte_2));
     exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_srli_epi32(data, 24));
     const unsigned agree = _mm512_cmpeq_epi32_mask(exact, ends);
     if (agree == 0xFFFF) [[likely]] {

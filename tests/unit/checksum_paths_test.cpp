@@ -119,7 +119,8 @@ TEST(ChecksumPaths, EveryPathThatRunsHereGivesTheSerialSums) {
     int paths_run = 0;
     for (const ChecksumPath path : kChecksumPaths) {
         // The run's log tells which paths this machine exercised.
-        std::printf("checksum path %s: %s\n", checksum_path_name(path), checksum_path_runs(path) ? "tested" : "not here");
+        std::printf("checksum path %s: %s\n", checksum_path_name(path),
+                    checksum_path_runs(path) ? "tested" : "not here");
         if (!checksum_path_runs(path)) continue;
         ++paths_run;
         SCOPED_TRACE(checksum_path_name(path));
@@ -138,7 +139,8 @@ TEST(ChecksumPaths, EveryPathThatRunsHereGivesTheSerialSums) {
 // The files' sums are those the builder writes in their trailers, so the
 // serial loop the paths are held to is itself right.
 TEST(ChecksumPaths, TheFastestPathGivesTheBuildersTrailers) {
-    const Bytes file = testing::make_file(testing::kKindHotlap, testing::realistic_saved_game(testing::Release::v113).bytes());
+    const Bytes file =
+        testing::make_file(testing::kKindHotlap, testing::realistic_saved_game(testing::Release::v113).bytes());
     Checksum sums;
     checksum_over(file.data(), file.size() - 4, sums);
     const std::size_t end = file.size() - 4;
