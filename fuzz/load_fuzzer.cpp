@@ -74,9 +74,6 @@ std::int32_t forced_release_for(pitwise::ByteView file) {
 std::string text_of(const pitwise::FileFacts& facts) {
     pitwise::StringSink sink;
     pitwise::write_text_report(facts, kName, sink, {});
-    if (facts.stopped()) {
-        pitwise::write_internal_error(sink, 1);
-    }
     require(!sink.failed(), "a string sink never fails");
     return sink.take();
 }
@@ -96,7 +93,8 @@ pitwise::FileFacts read_from_stream(const std::uint8_t* data, std::size_t size, 
 bool same_verdict(const pitwise::FileFacts& a, const pitwise::FileFacts& b) {
     const bool same_refusal = (a.refusal() == nullptr) == (b.refusal() == nullptr) &&
                               (a.refusal() == nullptr || (a.refusal()->kind == b.refusal()->kind &&
-                                                          a.refusal()->detail == b.refusal()->detail));
+                                                          a.refusal()->error_number == b.refusal()->error_number &&
+                                                          a.refusal()->reason == b.refusal()->reason));
     return a.outcome.index() == b.outcome.index() && same_refusal && a.checksum_mismatch == b.checksum_mismatch &&
            a.image_digest == b.image_digest;
 }

@@ -24,6 +24,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "cli/tool_texts.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/fields.hpp"
 #include "pitwise/pitwise.hpp"
@@ -37,7 +38,7 @@ enum ResultField : int {
     kCsvRow = 2,     // the file's CSV row
     kJsonLine = 3,   // the file's JSON Lines record
     kCsvHeader = 4,  // the byte-order mark and the header row (the same for every file)
-    kRefusal = 5,    // why a refused file was refused, as a word (RefusalKind); else empty
+    kRefusal = 5,    // why a refused file was refused: pitwise::refusal_code, by which the page words its message; else empty
     kBoardEntry = 6, // the file's board entry, packed (pack_entry) for pw_board_add
     kFieldList = 7,  // write_field_list_json: the CSV's columns and the record's values (the same for every file)
     kTracks = 8,     // the game's tracks as the tool names them, a JSON array in their order (the same for every file)
@@ -52,20 +53,6 @@ enum BoardResult : int {
     kBoardCsv = 3,       // what pitwise --board --csv writes
     kBoardResultCount = 4,
 };
-
-// The page words its own message for each kind of refusal.
-std::string_view refusal_word(pitwise::RefusalKind kind) {
-    switch (kind) {
-        case pitwise::RefusalKind::cannot_open: return "cannot_open";
-        case pitwise::RefusalKind::cannot_read: return "cannot_read";
-        case pitwise::RefusalKind::too_large: return "too_large";
-        case pitwise::RefusalKind::corrupt_packed_data: return "corrupt_packed_data";
-        case pitwise::RefusalKind::not_gp3_data: return "not_gp3_data";
-        case pitwise::RefusalKind::not_hotlap_or_saved_game: return "not_hotlap_or_saved_game";
-        case pitwise::RefusalKind::truncated: return "truncated";
-    }
-    return "other";
-}
 
 std::string fields[kFieldCount];
 pitwise::RunContext run;  // its buffers are kept from file to file, as in the tool's loop
@@ -238,7 +225,7 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
     if (facts.stopped()) {
         // The tool stops its run here; the page closes this file's text the
         // same way and goes on with the next file.
-        pitwise::write_internal_error(text, 1);
+        pitwise::write_internal_error(text, 1);  // the tool's message (cli/tool_texts.hpp)
     }
     fields[kText] = text.take();
     fields[kStatus] = std::string(pitwise::record_status(facts));
@@ -252,7 +239,7 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
     fields[kJsonLine] = line.take();
 
     const pitwise::Refusal* refusal = facts.refusal();
-    fields[kRefusal] = refusal ? std::string(refusal_word(refusal->kind)) : std::string();
+    fields[kRefusal] = refusal ? std::string(pitwise::refusal_code(refusal->kind)) : std::string();
 
     fields[kBoardEntry] = pack_entry(pitwise::board_entry(facts, name));
 }
@@ -291,7 +278,7 @@ EMSCRIPTEN_KEEPALIVE void pw_read_failed(const char* name, std::size_t name_size
     pitwise::FileFacts facts;
     pitwise::Refusal refusal;
     refusal.kind = pitwise::RefusalKind::cannot_read;
-    refusal.detail = std::string(view_of(reason, reason_size));
+    refusal.reason = std::string(view_of(reason, reason_size));
     facts.outcome = refusal;
     keep_results(facts, file_name);
 }

@@ -20,6 +20,7 @@
 #include "pitwise/facts.hpp"
 #include "pitwise/output_sink.hpp"
 #include "pitwise/run_context.hpp"
+#include "pitwise/version.hpp"
 #include "pitwise/writers.hpp"
 
 namespace pitwise {

@@ -1,64 +1,29 @@
 #include "cli/driver.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "base/print.hpp"
+#include "base/system_error_text.hpp"
 #include "base/text_encoding.hpp"
-#include "base/tool_info.hpp"
 #include "cli/season_run.hpp"
+#include "cli/tool_texts.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/pitwise.hpp"
 
 namespace pitwise {
 namespace {
 
-constexpr char kUsageLine[] = "Usage: Pitwise [-z<version>] <file> [<file> ...]\n";
-
-constexpr const char* kOptionList =
-    "Options:\n"
-    "  -z<version>  read every file as this release: -z100 for 1.00, -z113 for 1.13\n"
-    "  -h, -?       print the usage line and stop\n"
-    "  -v<number>   accepted and ignored\n"
-    "  -r, --recursive  a folder stands for every .gp3 file below it\n"
-    "  --           every later argument is a file name, even one beginning with -\n"
-    "  --json       one JSON object per file (JSON Lines), nothing else\n"
-    "  --csv        a CSV table: a header row, then one row per file\n"
-    "  --strict     with --json or --csv: a file with a warning counts as not reported\n"
-    "  --utf8       the text report with the game's texts converted to UTF-8\n"
-    "  --board      the hotlaps ranked by lap time, one table per track, and the files left out;\n"
-    "               as text, or with --csv, --json, --markdown, --html or --bbcode\n"
-    "  --track <name>        with --board: only this track\n"
-    "  --release <1.00|1.13> with --board: only this release\n"
-    "  --allow-aids <F2,F6>  with --board: only these aids may be in use\n"
-    "  --no-aids             with --board: no aid may be in use\n"
-    "  --season <folder> ...  standings over a league's rounds, one folder each, in order; each\n"
-    "               round ranked as --board -r ranks it (its rules too), in the forms of the board\n"
-    "  --points <10,6,4,3,2,1>  with --season: the points of places 1, 2, 3, ...\n"
-    "  --fastest-split <n>   with --season: n points more for a round's best first split\n"
-    "  --drop <n>            with --season: each entrant's n worst rounds do not count\n"
-    "  --no-round-track      with --season: a round may be on several tracks (--round-track: one)\n"
-    "  --with-rounds         with --season: each round's board after the standings\n"
-    "  --title <text>        with --season: the heading of the forms people read\n"
-    "  --help       this list\n"
-    "  --version    the banner line\n";
-
 constexpr int kStatusInternalError = 1;
 constexpr int kStatusNotAllReported = 2;
 constexpr int kStatusCommandLineError = 2;
 
-void write_banner(OutputSink& out) {
-    print(out, "%.*s %.*s - reader of GP3 hotlaps and saved games\n", static_cast<int>(kToolName.size()),
-          kToolName.data(), static_cast<int>(kToolVersion.size()), kToolVersion.data());
-}
-
 FileFacts refused(RefusalKind kind, int error_number) {
     Refusal refusal;
     refusal.kind = kind;
-    refusal.detail = std::strerror(error_number);
+    refusal.error_number = error_number;
     FileFacts facts;
     facts.outcome = std::move(refusal);
     return facts;
@@ -93,7 +58,7 @@ void for_each_file(const std::vector<Argument>& arguments, const Options& option
 bool output_holds(DriverContext& context) {
     if (!context.out.failed()) return true;
     std::string line = "pitwise: cannot write the report: %s";
-    line.replace(line.find("%s"), 2, std::strerror(context.out.error_number()));
+    line.replace(line.find("%s"), 2, system_error_text(context.out.error_number()));
     context.print_error_line(line);
     return false;
 }

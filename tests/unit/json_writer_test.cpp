@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -149,8 +150,27 @@ TEST(JsonWriter, EscapesNamesAndConvertsLatin1) {
     expect_schema_valid(all);
 }
 
+// The code words of the refusals, by which a program such as the web page
+// words its own message: one for each kind, the kind's name.
+TEST(RefusalCode, OneWordPerKind) {
+    const struct {
+        RefusalKind kind;
+        std::string_view code;
+    } cases[] = {
+        {RefusalKind::cannot_open, "cannot_open"},
+        {RefusalKind::cannot_read, "cannot_read"},
+        {RefusalKind::too_large, "too_large"},
+        {RefusalKind::corrupt_packed_data, "corrupt_packed_data"},
+        {RefusalKind::not_gp3_data, "not_gp3_data"},
+        {RefusalKind::not_hotlap_or_saved_game, "not_hotlap_or_saved_game"},
+        {RefusalKind::truncated, "truncated"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusal_code(c.kind), c.code);
+    EXPECT_EQ(refusal_code(static_cast<RefusalKind>(99)), "other");
+}
+
 TEST(JsonWriter, FileNameAsUtf8OrLatin1) {
-    const FileFacts refused = refused_facts(RefusalKind::cannot_open, "No such file or directory");
+    const FileFacts refused = refused_facts(RefusalKind::cannot_open, ENOENT);
     const struct {
         std::string name;
         std::string json;
