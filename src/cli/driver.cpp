@@ -9,6 +9,7 @@
 #include "base/print.hpp"
 #include "base/text_encoding.hpp"
 #include "base/tool_info.hpp"
+#include "cli/results_run.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/pitwise.hpp"
 
@@ -30,6 +31,10 @@ constexpr const char* kOptionList =
     "  --utf8       the text report with the game's texts converted to UTF-8\n"
     "  --board      the hotlaps ranked by lap time, one table per track, and the files left out;\n"
     "               as text, or with --csv, --json, --markdown or --html\n"
+    "  --results    the classification of each saved game (all 22 cars); as text, or with\n"
+    "               --csv, --json, --markdown, --html or --bbcode\n"
+    "  --bbcode     with --results: BBCode to paste into a forum post\n"
+    "  --title <text>        with --board or --results: a heading above it all\n"
     "  --track <name>        with --board: only this track\n"
     "  --release <1.00|1.13> with --board: only this release\n"
     "  --allow-aids <F2,F6>  with --board: only these aids may be in use\n"
@@ -77,6 +82,17 @@ void for_each_file(const std::vector<Argument>& arguments, const Options& option
     for (const std::size_t index : options.files) {
         if (!visit_files(arguments[index].text, options.recursive, context.folders, visit)) return;
     }
+}
+
+// Reads every file named, in order, and hands it to visit(name, facts)
+// until a visit returns false.
+void read_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
+                    const FileVisit& visit) {
+    RunContext run;
+    const ReadOptions read_options{options.forced_version};
+    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
+        return visit(name, read_named_file(name, folder_error, read_options, run, context));
+    });
 }
 
 // True while standard output takes what is written; else says why on
@@ -159,6 +175,7 @@ BoardForm board_form(OutputMode mode) {
         case OutputMode::csv: return BoardForm::csv;
         case OutputMode::markdown: return BoardForm::markdown;
         case OutputMode::html: return BoardForm::html;
+        case OutputMode::bbcode: break;
     }
     return BoardForm::text;
 }
@@ -187,7 +204,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
         context.print_error_line(std::string(kUsageLine, sizeof kUsageLine - 2));  // without its line end
         return kStatusCommandLineError;
     }
-    const bool text_report = options.mode == OutputMode::text && !options.board;
+    const bool text_report = options.mode == OutputMode::text && !options.board && !options.results;
     if (options.help || options.usage || options.version || text_report) write_banner(context.out);
     if (options.help) {
         context.out.write(kUsageLine);
@@ -200,6 +217,10 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
     }
     if (options.version) return finish(context, 0);
     if (options.board) return run_board(arguments, options, context);
+    if (options.results) {
+        const bool all = run_results(options, context.out, [&](const FileVisit& v) { read_each_file(arguments, options, context, v); });
+        return finish(context, all ? 0 : kStatusNotAllReported);
+    }
     if (text_report) return run_text(arguments, options, context);
     return run_records(arguments, options, context);
 }

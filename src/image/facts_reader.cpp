@@ -4,6 +4,7 @@
 
 #include "image/car_block.hpp"
 #include "image/controller_log.hpp"
+#include "image/field_reader.hpp"
 #include "image/name_tables.hpp"
 #include "image/setup_store.hpp"
 
@@ -215,6 +216,7 @@ ReportFacts read_report_facts(const ImageLayout& layout) {
     const PlayerCars cars = resolve_player_cars(layout);
     const std::optional<CarRecord>& player = layout.is_hotlap ? cars.block1 : cars.block0;
     facts.session = read_session(layout);
+    if (!layout.is_hotlap) facts.field = read_field(layout);
     if (!facts.session.session_started) {
         facts.end = ReportEnd::session_not_started;
         return facts;

@@ -37,4 +37,14 @@ TimeText race_time_text(std::uint32_t raw) {
     return out;
 }
 
+std::string gap_text(std::uint32_t gap_ms) {
+    if (gap_ms == 0) return {};
+    const TimeText time = lap_time_text(gap_ms);
+    std::string_view lap = time.view();  // "M:SS.mmm"
+    if (gap_ms < 60000) lap.remove_prefix(lap.find(':') + (gap_ms < 10000 ? 2 : 1));  // "S.mmm", "SS.mmm"
+    std::string text = "+";
+    text.append(lap);
+    return text;
+}
+
 }  // namespace pitwise
