@@ -1,7 +1,7 @@
 #include "cli/results_run.hpp"
 
 #include "pitwise/writers.hpp"
-#include "results/results.hpp"
+#include "pitwise/results.hpp"
 
 namespace pitwise {
 namespace {

@@ -8,7 +8,7 @@
 #include "report/fact_texts.hpp"
 #include "report/field_texts.hpp"
 #include "report/json_text.hpp"
-#include "results/results.hpp"
+#include "pitwise/results.hpp"
 #include "results/results_columns.hpp"
 
 namespace pitwise {
@@ -168,6 +168,33 @@ void write_json_file(OutputSink& out, std::string_view name, const FileFacts& fa
 }
 
 }  // namespace
+
+void write_results_view_json(OutputSink& out, std::string_view name, const FileFacts& facts) {
+    const ReportFacts* report = facts.report();
+    if (report == nullptr || !report->field) {
+        out.write("null");
+        return;
+    }
+    const DisplayTable table = field_table(name, *report);
+    std::string text;
+    JsonBuilder json(text);
+    json.begin_object().key("title").string(table.title).key("columns").begin_array();
+    for (const BoardColumn& column : table.columns) {
+        json.begin_object().key("heading").string(column.heading).key("numeric").boolean(column.numeric).end_object();
+    }
+    json.end_array().key("rows").begin_array();
+    for (const auto& row : table.rows) {
+        json.begin_array();
+        for (const std::string& cell : row) json.string(cell);
+        json.end_array();
+    }
+    json.end_array().key("player_rows").begin_array();
+    for (std::size_t k = 0; k < report->field->cars.size(); ++k) {
+        if (report->field->cars[k].player) json.integer(static_cast<std::int64_t>(k));
+    }
+    json.end_array().end_object();
+    out.write(text);
+}
 
 void write_results_start(OutputSink& out, ResultsForm form, std::string_view title) {
     switch (form) {

@@ -4,7 +4,6 @@
 // (tests/e2e/expected/results/); the exit status.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -114,7 +113,7 @@ std::vector<NamedFile> results_batch() {
         {"race-finished.gp3", make_file(kKindQuickRace, field_game(Release::v100, kRace, 40, 40, finished_car).bytes())},
         {"qualifying.gp3", make_file(kKindChampionship, field_game(Release::v113, kQualifying, 0, 40, qualifying_car).bytes())},
         {"practice.gp3", make_file(kKindChampionship, field_game(Release::v100, kSaturdayPractice, 0, 40, practice_car).bytes())},
-        {"unplaceable <&> [b].gp3", make_file(kKindChampionship, field_game(Release::v113, kRace, 20, 40, unplaceable_car).bytes())},
+        {"unplaceable [b] & co.gp3", make_file(kKindChampionship, field_game(Release::v113, kRace, 20, 40, unplaceable_car).bytes())},
         {"hotlap.gp3", make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes())},
         {"cut-short.gp3", make_file(kKindChampionship, cut.bytes())},
     };
@@ -148,9 +147,6 @@ TEST(Results, EachFormIsTheKeptOne) {
     for (const auto& f : forms) {
         SCOPED_TRACE(f.kept);
         const ToolRun run = run_results(batch, f.options);
-        if (std::getenv("PITWISE_WRITE_EXPECTED") != nullptr) {
-            std::ofstream(fs::path(PITWISE_EXPECTED_DIR) / "results" / f.kept, std::ios::binary) << run.out;
-        }
         EXPECT_EQ(run.out, read_text(fs::path(PITWISE_EXPECTED_DIR) / "results" / f.kept));
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 2);  // the cut-short file is not reported
