@@ -157,8 +157,7 @@ void write_json_file(OutputSink& out, std::string_view name, const FileFacts& fa
     if (report && report->field) json.string(report->field->race ? "race_position" : "qualifying_time");
     else json.null();
     json.key("field");
-    if (report && report->field) append_field_json(json, *report->field);
-    else json.null();
+    append_field_json(json, facts, name);
     json.key("note");
     if (report && report->field) json.null();
     else json.string(no_field_line(facts, name));
