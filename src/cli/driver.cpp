@@ -85,11 +85,11 @@ void for_each_file(const std::vector<Argument>& arguments, const Options& option
 }
 
 // Reads every file named, in order, and hands it to visit(name, facts)
-// until a visit returns false.
+// until a visit returns false (for --results, which shows no image digest).
 void read_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
                     const FileVisit& visit) {
     RunContext run;
-    const ReadOptions read_options{options.forced_version};
+    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false};  // not shown
     for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
         return visit(name, read_named_file(name, folder_error, read_options, run, context));
     });
@@ -121,7 +121,7 @@ std::string shown_name(const std::string& name, bool latin1) {
 
 int run_text(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
-    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false};  // not shown
+    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false, .field = false};  // not shown
     TextOptions text_options;
     text_options.stored_text_utf8 = options.utf8 || context.utf8_output;
     text_options.visible_controls = context.terminal;
@@ -184,7 +184,7 @@ BoardForm board_form(OutputMode mode) {
 // ranked and written. Files left out do not change the exit status.
 int run_board(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
-    const ReadOptions read_options{options.forced_version};
+    const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
     std::vector<BoardEntry> entries;
     if (!options.recursive) entries.reserve(options.files.size());
     for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {

@@ -53,6 +53,16 @@ TEST(Field, AHotlapHasNone) {
     EXPECT_FALSE(facts.report()->field.has_value());
 }
 
+TEST(Field, NotReadWhenTheCallerSaysSo) {
+    const testing::Bytes file =
+        testing::make_file(testing::kKindChampionship, testing::realistic_saved_game(Release::v113).bytes());
+    RunContext context;
+    ReadOptions options;
+    EXPECT_TRUE(read_facts(ByteView(file.data(), file.size()), options, context).report()->field.has_value());
+    options.field = false;
+    EXPECT_FALSE(read_facts(ByteView(file.data(), file.size()), options, context).report()->field.has_value());
+}
+
 TEST(Field, EachCarsFactsFromItsRecordAndItsCarIdsTables) {
     const FieldFacts field = field_of(0x80, [](int k, FieldCarFacts& car) {
         if (k != 5) return;
