@@ -241,14 +241,17 @@ Checksum sums_sse2(const std::uint8_t* bytes, std::size_t count, Checksum sums) 
 #endif  // __SSE2__
 
 #if PITWISE_CHECKSUM_AVX
-// The AVX2 and AVX-512 blocks: parts of 4 bytes, one to each 32-bit lane,
-// 8 parts (32 bytes) with AVX2, 16 (64 bytes) with AVX-512. A lane holds its
-// 16-bit state in its low half, its high half 0 (a 16-bit rotation of 0
-// stays 0). A part's K is b0*512 + b1*64 + b2*8 + b3, below 2^18, from two
-// multiply-adds; 8^4 is 2^12, so part s of a block ends, with no carry, at
+// The AVX2 and AVX-512 blocks: one part to each 32-bit lane, 8 parts of 4
+// bytes (32 bytes) with AVX2, 16 parts of 8 bytes (128 bytes) with AVX-512.
+// A lane holds its 16-bit state in its low half, its high half 0 (a 16-bit
+// rotation of 0 stays 0). The K of 4 bytes is b0*512 + b1*64 + b2*8 + b3,
+// below 2^18, from two multiply-adds; 8^4 is 2^12, so with AVX2 part s of a
+// block ends, with no carry, at
 //   rotl(r, 12(s+1)) + Q(s),  Q(s) = sum over t <= s of rotl(K(t), 12(s-t))
-// modulo 65535, a prefix sum in log2(parts) steps. A block of 8 or 16 parts
-// rotates r by a multiple of 16: the next block's r is r + Q(last).
+// modulo 65535, a prefix sum in log2(parts) steps. With AVX-512 a part's K
+// is rotl(K(first 4 bytes), 12) + K(last 4), and 8^8 is 2^24: 12 becomes 24,
+// a rotation by 8. A block rotates r by a multiple of 16: the next block's
+// r is r + Q(last).
 
 // Multiply-add weights: byte 0 by 64, 1 by 8, 2 by 8, 3 by 1; then the
 // first pair by 8 and the second by 1.
@@ -337,7 +340,7 @@ PITWISE_TARGET_AVX2 inline __m256i up_one_256(__m256i v, __m256i first) {
 PITWISE_SUMS_IN_BLOCKS(sums_avx2, PITWISE_TARGET_AVX2, 32, block_avx2)
 
 
-// ---- AVX-512: 64-byte blocks ----
+// ---- AVX-512: 128-byte blocks ----
 
 // a + b modulo 65535 in the 16-bit lanes: one more where the addition
 // carries out (the same value as add_end_around gives).
@@ -354,44 +357,56 @@ template <int kLanes>
 PITWISE_TARGET_AVX512 inline __m512i up_512(__m512i v, __m512i low) {
     return _mm512_alignr_epi32(v, low, 16 - kLanes);
 }
+// The K of the 4 bytes in each lane, modulo 65535: 8 * (b0*64 + b1*8) +
+// (b2*8 + b3), the first pair rotated by 3 (below 2^16, so that is 8 times
+// it modulo 65535) in the low half of each lane, the high half 0, and the
+// second pair moved down to add to it.
+PITWISE_TARGET_AVX512 inline __m512i four_byte_k_512(__m512i v) {
+    const __m512i pairs = _mm512_maddubs_epi16(v, _mm512_set1_epi32(kPairWeights));
+    return add_mod_512(_mm512_maskz_shldi_epi16(0x55555555, pairs, pairs, 3), _mm512_srli_epi32(pairs, 16));
+}
+// Four exact steps of each lane's state over the 4 bytes of its lane of v.
+PITWISE_TARGET_AVX512 inline __m512i four_steps_512(__m512i state, __m512i v) {
+    // Bytes 1 and 2 of each lane moved to its bottom, the rest zero.
+    const __m512i byte_1 = _mm512_set4_epi32(0x8080800D, 0x80808009, 0x80808005, 0x80808001);
+    const __m512i byte_2 = _mm512_add_epi32(byte_1, _mm512_set1_epi32(1));
+    state = _mm512_add_epi16(rotl_512<3>(state), _mm512_and_si512(v, _mm512_set1_epi32(0xFF)));
+    state = _mm512_add_epi16(rotl_512<3>(state), _mm512_shuffle_epi8(v, byte_1));
+    state = _mm512_add_epi16(rotl_512<3>(state), _mm512_shuffle_epi8(v, byte_2));
+    return _mm512_add_epi16(rotl_512<3>(state), _mm512_srli_epi32(v, 24));
+}
 
 [[gnu::always_inline]] PITWISE_TARGET_AVX512 inline std::uint16_t block_avx512(const std::uint8_t* p,
                                                                               std::uint16_t r,
                                                                               std::size_t& advanced) {
-    const __m512i data = _mm512_loadu_si512(p);
+    const __m512i low = _mm512_loadu_si512(p);
+    const __m512i high = _mm512_loadu_si512(p + 64);
+    // Part s is the 32-bit words 2s and 2s + 1 of the block.
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i first = _mm512_permutex2var_epi32(low, even, high);
+    const __m512i second = _mm512_permutex2var_epi32(low, _mm512_add_epi32(even, _mm512_set1_epi32(1)), high);
     const __m512i zero = _mm512_setzero_si512();
-    // K = 8 * (b0*64 + b1*8) + (b2*8 + b3): the first pair rotated by 3
-    // (below 2^16, so that is 8 times it modulo 65535) in the low half of
-    // each lane, the high half 0; the second pair moved down to add to it.
-    const __m512i pairs = _mm512_maddubs_epi16(data, _mm512_set1_epi32(kPairWeights));
-    const __m512i k = add_mod_512(_mm512_maskz_shldi_epi16(0x55555555, pairs, pairs, 3), _mm512_srli_epi32(pairs, 16));
-    __m512i q = add_mod_512(k, rotl_512<12>(up_512<1>(k, zero)));
-    q = add_mod_512(q, rotl_512<8>(up_512<2>(q, zero)));
-    q = add_mod_512(q, up_512<4>(q, zero));  // rotated by 48 and by 96: not at all
+    const __m512i k = add_mod_512(rotl_512<12>(four_byte_k_512(first)), four_byte_k_512(second));
+    __m512i q = add_mod_512(k, rotl_512<8>(up_512<1>(k, zero)));
+    q = add_mod_512(q, up_512<2>(q, zero));  // rotated by 48, 96 and 192: not at all
+    q = add_mod_512(q, up_512<4>(q, zero));
     q = add_mod_512(q, up_512<8>(q, zero));
     const __m512i start = _mm512_set1_epi32(r);
-    const __m512i ends = add_mod_512(_mm512_shldv_epi16(start, start, _mm512_set4_epi32(0, 4, 8, 12)), q);
-    __m512i exact = up_512<1>(ends, start);
-    // Bytes 1 and 2 of each lane moved to its bottom, the rest zero.
-    const __m512i byte_1 = _mm512_set4_epi32(0x8080800D, 0x80808009, 0x80808005, 0x80808001);
-    const __m512i byte_2 = _mm512_add_epi32(byte_1, _mm512_set1_epi32(1));
-    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_and_si512(data, _mm512_set1_epi32(0xFF)));
-    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_shuffle_epi8(data, byte_1));
-    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_shuffle_epi8(data, byte_2));
-    exact = _mm512_add_epi16(rotl_512<3>(exact), _mm512_srli_epi32(data, 24));
+    const __m512i ends = add_mod_512(_mm512_shldv_epi16(start, start, _mm512_set4_epi32(0, 8, 0, 8)), q);
+    const __m512i exact = four_steps_512(four_steps_512(up_512<1>(ends, start), first), second);
     const unsigned agree = _mm512_cmpeq_epi32_mask(exact, ends);
     if (agree == 0xFFFF) [[likely]] {
-        advanced = 64;
+        advanced = 128;
         return add_end_around(r, static_cast<std::uint16_t>(_mm_extract_epi16(_mm512_extracti32x4_epi32(q, 3), 6)));
     }
     const int part = std::countr_one(agree) & 15;  // the first that failed: below 16
-    advanced = 4 * static_cast<std::size_t>(part + 1);
+    advanced = 8 * static_cast<std::size_t>(part + 1);
     alignas(64) std::uint32_t lanes[16];
     _mm512_store_si512(lanes, exact);
     return static_cast<std::uint16_t>(lanes[part]);
 }
 
-PITWISE_SUMS_IN_BLOCKS(sums_avx512, PITWISE_TARGET_AVX512, 64, block_avx512)
+PITWISE_SUMS_IN_BLOCKS(sums_avx512, PITWISE_TARGET_AVX512, 128, block_avx512)
 
 #undef PITWISE_SUMS_IN_BLOCKS
 #endif  // PITWISE_CHECKSUM_AVX
