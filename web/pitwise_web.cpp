@@ -13,6 +13,9 @@
 // and ranks them by the rules the page gives (pw_board_rank) as often as
 // they change, into the page's view of the board and the tool's Markdown,
 // HTML and CSV (pw_board_result).
+//
+// A saved game's results also hold its classification (include/pitwise/results.hpp):
+// as the page lays it out, and in the forms the page copies or saves.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +31,7 @@
 #include "pitwise/board.hpp"
 #include "pitwise/fields.hpp"
 #include "pitwise/pitwise.hpp"
+#include "pitwise/results.hpp"
 
 namespace {
 
@@ -42,7 +46,12 @@ enum ResultField : int {
     kBoardEntry = 6, // the file's board entry, packed (pack_entry) for pw_board_add
     kFieldList = 7,  // write_field_list_json: the CSV's columns and the record's values (the same for every file)
     kTracks = 8,     // the game's tracks as the tool names them, a JSON array in their order (the same for every file)
-    kFieldCount = 9,
+    kResultsView = 9,       // the file's classification for the page (write_results_view_json); null without a field
+    kResultsMarkdown = 10,  // what pitwise --results --markdown writes for the file alone; empty without a field
+    kResultsBbcode = 11,    // what pitwise --results --bbcode writes
+    kResultsHtml = 12,      // what pitwise --results --html writes
+    kResultsCsv = 13,       // what pitwise --results --csv writes
+    kFieldCount = 14,
 };
 
 // The results of the last pw_board_rank, in the order pw_board_result numbers them.
@@ -213,6 +222,17 @@ void make_constant(int field) {
     fields[field] = out.take();
 }
 
+// The file's classification in one of the forms of --results, alone.
+std::string results_form(const pitwise::FileFacts& facts, std::string_view name, pitwise::ResultsForm form) {
+    const pitwise::ReportFacts* report = facts.report();
+    if (report == nullptr || !report->field) return {};
+    pitwise::StringSink out;
+    pitwise::write_results_start(out, form, {});
+    pitwise::write_results_file(out, form, name, facts, true);
+    pitwise::write_results_end(out, form);
+    return out.take();
+}
+
 std::string_view view_of(const char* bytes, std::size_t size) {
     return size == 0 ? std::string_view() : std::string_view(bytes, size);
 }
@@ -242,6 +262,14 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
     fields[kRefusal] = refusal ? std::string(pitwise::refusal_code(refusal->kind)) : std::string();
 
     fields[kBoardEntry] = pack_entry(pitwise::board_entry(facts, name));
+
+    pitwise::StringSink view;
+    pitwise::write_results_view_json(view, name, facts);
+    fields[kResultsView] = view.take();
+    fields[kResultsMarkdown] = results_form(facts, name, pitwise::ResultsForm::markdown);
+    fields[kResultsBbcode] = results_form(facts, name, pitwise::ResultsForm::bbcode);
+    fields[kResultsHtml] = results_form(facts, name, pitwise::ResultsForm::html);
+    fields[kResultsCsv] = results_form(facts, name, pitwise::ResultsForm::csv);
 }
 
 }  // namespace

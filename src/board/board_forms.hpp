@@ -18,6 +18,21 @@ void write_board_html(OutputSink& out, const Board& board);
 void write_board_bbcode(OutputSink& out, const Board& board);
 void write_board_sections_json(OutputSink& out, const Board& board);
 
+// One table (its title, headings and rows) in each form that people read,
+// and the escapes of those forms: for the board's sections and for other
+// tables written the same way (the field of a saved game).
+void write_text_table(OutputSink& out, const DisplayTable& table);
+std::string markdown_escaped(std::string_view text);
+void write_markdown_table(OutputSink& out, const DisplayTable& table);
+std::string html_escaped(std::string_view text);
+void write_html_table(OutputSink& out, const DisplayTable& table);
+// The page around HTML tables: its head and style, and `title` as its
+// title and first heading; then its end.
+void write_html_page_start(OutputSink& out, std::string_view title);
+void write_html_page_end(OutputSink& out);
+std::string bbcode_escaped(std::string_view text);
+void write_bbcode_table(OutputSink& out, const DisplayTable& table);
+
 // A form that people read, for a writer that puts tables and boards of its
 // own on one page (the season's standings, with each round's board): the
 // board's sections as that form writes them, and a heading above a part.
@@ -29,10 +44,5 @@ PageForm text_page_form();
 PageForm markdown_page_form();
 PageForm html_page_form();  // inside write_html_page_start and write_html_page_end
 PageForm bbcode_page_form();
-
-// The HTML page around the sections: its head, style and <h1>, with `title`
-// as the <title> and the <h1>; then the end of the page.
-void write_html_page_start(OutputSink& out, std::string_view title);
-void write_html_page_end(OutputSink& out);
 
 }  // namespace pitwise

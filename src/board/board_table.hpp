@@ -53,10 +53,6 @@ struct SectionForm {
     void (*table)(OutputSink& out, const DisplayTable& table);
 };
 
-// The table's heading row and rows, aligned in columns as the text form
-// writes them (a line each, without trailing blanks), under no title.
-std::string aligned_table_lines(const DisplayTable& table);
-
 // The board's sections in their order: the rules (when it has any), the line
 // when no lap is ranked, a table per track, then the table of the files left
 // out (when there are any).

@@ -42,7 +42,7 @@ void hang_marks(std::vector<std::string>& headings, std::vector<std::vector<std:
 
 }  // namespace
 
-std::string aligned_table_lines(const DisplayTable& table) {
+void write_text_table(OutputSink& out, const DisplayTable& table) {
     std::vector<std::string> headings;
     for (const BoardColumn& column : table.columns) headings.emplace_back(column.heading);
     std::vector<std::vector<std::string>> rows = table.rows;
@@ -57,31 +57,16 @@ std::string aligned_table_lines(const DisplayTable& table) {
     const auto line = [&](const std::vector<std::string>& cells) {
         return std::vector<std::string_view>(cells.begin(), cells.end());
     };
-    std::string text;
+    std::string text = joined({table.title, "\n"});
     append_line(text, line(headings), table, widths);
     for (const auto& row : rows) append_line(text, line(row), table, widths);
-    return text;
-}
-
-namespace {
-
-void write_table(OutputSink& out, const DisplayTable& table) {
-    std::string text = joined({table.title, "\n", aligned_table_lines(table)});
     if (table.fastest_lap_note) text += joined({kFastestLapNote, "\n"});
     out.write(text);
 }
 
-std::string paragraph(std::string_view text) { return joined({text, "\n"}); }
-
-// The text underlined, so that it stands out above the tables' titles.
-std::string heading(std::string_view text) {
-    return joined({text, "\n", std::string(text_width(text), '='), "\n"});
+void write_board_text(OutputSink& out, const Board& board) {
+    const auto paragraph = [](std::string_view text) { return joined({text, "\n"}); };
+    write_sections(out, board, {"\n", paragraph, write_text_table});
 }
-
-}  // namespace
-
-PageForm text_page_form() { return {{"\n", paragraph, write_table}, heading}; }
-
-void write_board_text(OutputSink& out, const Board& board) { write_sections(out, board, text_page_form().sections); }
 
 }  // namespace pitwise

@@ -8,6 +8,7 @@
 #include "base/print.hpp"
 #include "base/system_error_text.hpp"
 #include "base/text_encoding.hpp"
+#include "cli/results_run.hpp"
 #include "cli/season_run.hpp"
 #include "cli/tool_texts.hpp"
 #include "pitwise/board.hpp"
@@ -53,6 +54,17 @@ void for_each_file(const std::vector<Argument>& arguments, const Options& option
     }
 }
 
+// Reads every file named, in order, and hands it to visit(name, facts)
+// until a visit returns false (for --results, which shows no image digest).
+void read_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
+                    const FileVisit& visit) {
+    RunContext run;
+    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false};  // not shown
+    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
+        return visit(name, read_named_file(name, folder_error, read_options, run, context));
+    });
+}
+
 // True while standard output takes what is written; else says why on
 // standard error.
 bool output_holds(DriverContext& context) {
@@ -79,7 +91,7 @@ std::string shown_name(const std::string& name, bool latin1) {
 
 int run_text(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
-    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false};  // not shown
+    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false, .field = false};  // not shown
     TextOptions text_options;
     text_options.stored_text_utf8 = options.utf8 || context.utf8_output;
     text_options.visible_controls = context.terminal;
@@ -142,7 +154,7 @@ BoardForm board_form(OutputMode mode) {
 // ranked and written. Files left out do not change the exit status.
 int run_board(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
-    const ReadOptions read_options{options.forced_version};
+    const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
     std::vector<BoardEntry> entries;
     if (!options.recursive) entries.reserve(options.files.size());
     for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
@@ -169,7 +181,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
         context.print_error_line(std::string(kUsageLine, sizeof kUsageLine - 2));  // without its line end
         return kStatusCommandLineError;
     }
-    const bool text_report = options.mode == OutputMode::text && !options.board && !options.season;
+    const bool text_report = options.mode == OutputMode::text && !options.board && !options.results && !options.season;
     if (options.help || options.usage || options.version || text_report) write_banner(context.out);
     if (options.help) {
         context.out.write(kUsageLine);
@@ -182,6 +194,10 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
     }
     if (options.version) return finish(context, 0);
     if (options.board) return run_board(arguments, options, context);
+    if (options.results) {
+        const bool all = run_results(options, context.out, [&](const FileVisit& v) { read_each_file(arguments, options, context, v); });
+        return finish(context, all ? 0 : kStatusNotAllReported);
+    }
     if (options.season) return run_season(arguments, options, context);
     if (text_report) return run_text(arguments, options, context);
     return run_records(arguments, options, context);

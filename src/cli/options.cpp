@@ -106,14 +106,19 @@ public:
                 short_option(text);
             }
         }
-        if (options_.error.empty() && options_.board && options_.season) {
-            options_.error = "pitwise: --board and --season cannot be given together";
+        if (options_.board && options_.results) fail("pitwise: options '--board' and '--results' cannot go together");
+        if (options_.season && (options_.board || options_.results)) {
+            fail(filled("pitwise: options '%s' and '--season' cannot go together",
+                        {options_.board ? "--board" : "--results"}));
         }
-        if (options_.error.empty() && !options_.board && !options_.season && !board_option_.empty()) {
-            options_.error = filled("pitwise: option '%s' works with --board only", {board_option_});
+        if (!options_.board && !options_.season && !board_option_.empty()) {
+            fail(filled("pitwise: option '%s' works with --board only", {board_option_}));
         }
-        if (options_.error.empty() && !options_.season && !season_option_.empty()) {
-            options_.error = filled("pitwise: option '%s' works with --season only", {season_option_});
+        if (!options_.season && !season_option_.empty()) {
+            fail(filled("pitwise: option '%s' works with --season only", {season_option_}));
+        }
+        if (!options_.board && !options_.results && !options_.season && !form_option_.empty()) {
+            fail(filled("pitwise: option '%s' works with --board or --results only", {form_option_}));
         }
         if (!options_.error.empty()) options_.files.clear();
         return options_;
@@ -142,6 +147,8 @@ private:
         else if (text == "--markdown") board_form(text, OutputMode::markdown);
         else if (text == "--html") board_form(text, OutputMode::html);
         else if (text == "--bbcode") board_form(text, OutputMode::bbcode);
+        else if (text == "--results") options_.results = true;
+        else if (name == "--title") title(text, value_of(text, equals));
         else if (text == "--utf8") options_.utf8 = true;
         else if (text == "--help") options_.help = true;
         else if (text == "--version") options_.version = true;
@@ -149,59 +156,36 @@ private:
         else if (text == "--recursive") options_.recursive = true;
         else if (text == "--strict") options_.strict = true;
         else if (text == "--no-aids") no_aids(text);
-        else if (name == "--track") track(value_of(text, equals));
-        else if (name == "--release") release(value_of(text, equals));
-        else if (name == "--allow-aids") allowed_aids(value_of(text, equals));
+        else if (name == "--track") track(board_value(text, equals));
+        else if (name == "--release") release(board_value(text, equals));
+        else if (name == "--allow-aids") allowed_aids(board_value(text, equals));
         else if (text == "--season") options_.season = true;
         else if (text == "--round-track") season_flag(text, options_.season_rules.round_track, true);
         else if (text == "--no-round-track") season_flag(text, options_.season_rules.round_track, false);
         else if (text == "--with-rounds") season_flag(text, options_.with_rounds, true);
-        else if (name == "--points") points(season_value_of(text, equals));
-        else if (name == "--fastest-split") fastest_split(season_value_of(text, equals));
-        else if (name == "--drop") drop(season_value_of(text, equals));
-        else if (name == "--title") title(season_value_of(text, equals));
+        else if (name == "--points") points(season_value(text, equals));
+        else if (name == "--fastest-split") fastest_split(season_value(text, equals));
+        else if (name == "--drop") drop(season_value(text, equals));
         else fail(filled("pitwise: unknown option '%s'", {text}));
     }
 
     // The value after "=", or the next argument (which a name from pattern
     // expansion never is); none, with the error set, when there is none.
     std::optional<std::string> value_of(const std::string& text, std::size_t equals) {
-        board_rule(text.substr(0, equals));
-        return next_value(text, equals);
-    }
-
-    std::optional<std::string> season_value_of(const std::string& text, std::size_t equals) {
-        season_option(text.substr(0, equals));
-        return next_value(text, equals);
-    }
-
-    std::optional<std::string> next_value(const std::string& text, std::size_t equals) {
         if (equals != std::string::npos) return text.substr(equals + 1);
         if (next_ < arguments_.size() && !arguments_[next_].expanded) return arguments_[next_++].text;
         fail(filled("pitwise: option '%s' needs a value", {text}));
         return std::nullopt;
     }
 
-    void track(const std::optional<std::string>& name) {
-        if (!name) return;
-        options_.rules.track_index = track_named(*name);
-        if (!options_.rules.track_index) {
-            fail(filled("pitwise: no track is named '%s'; the tracks are %s", {utf8_or_latin1(*name), track_list()}));
-        }
+    std::optional<std::string> board_value(const std::string& text, std::size_t equals) {
+        board_rule(text.substr(0, equals));
+        return value_of(text, equals);
     }
 
-    void release(const std::optional<std::string>& text) {
-        if (!text) return;
-        options_.rules.release = release_named(*text);
-        if (!options_.rules.release) fail(filled("pitwise: --release takes 1.00 or 1.13, not '%s'", {utf8_or_latin1(*text)}));
-    }
-
-    void allowed_aids(const std::optional<std::string>& text) {
-        if (!text) return;
-        const std::optional<std::uint8_t> aids = aids_named(*text);
-        if (aids) options_.rules.allowed_aids = *aids;
-        else fail(filled("pitwise: --allow-aids takes aids F1 to F8 separated by commas (F2,F6), not '%s'",
-                         {utf8_or_latin1(*text)}));
+    std::optional<std::string> season_value(const std::string& text, std::size_t equals) {
+        season_option(text.substr(0, equals));
+        return value_of(text, equals);
     }
 
     void points(const std::optional<std::string>& text) {
@@ -227,13 +211,41 @@ private:
         else fail(filled("pitwise: --drop takes a whole number of rounds (2), not '%s'", {utf8_or_latin1(*text)}));
     }
 
-    void title(const std::optional<std::string>& text) {
-        if (text) options_.title = *text;
-    }
-
     void season_flag(const std::string& text, bool& flag, bool value) {
         season_option(text);
         flag = value;
+    }
+
+    // Notes the first option that means nothing without --season.
+    void season_option(std::string_view name) {
+        if (season_option_.empty()) season_option_ = std::string(name);
+    }
+
+    void title(const std::string& text, const std::optional<std::string>& value) {
+        if (form_option_.empty()) form_option_ = text.substr(0, text.find('='));
+        if (value) options_.title = *value;
+    }
+
+    void track(const std::optional<std::string>& name) {
+        if (!name) return;
+        options_.rules.track_index = track_named(*name);
+        if (!options_.rules.track_index) {
+            fail(filled("pitwise: no track is named '%s'; the tracks are %s", {utf8_or_latin1(*name), track_list()}));
+        }
+    }
+
+    void release(const std::optional<std::string>& text) {
+        if (!text) return;
+        options_.rules.release = release_named(*text);
+        if (!options_.rules.release) fail(filled("pitwise: --release takes 1.00 or 1.13, not '%s'", {utf8_or_latin1(*text)}));
+    }
+
+    void allowed_aids(const std::optional<std::string>& text) {
+        if (!text) return;
+        const std::optional<std::uint8_t> aids = aids_named(*text);
+        if (aids) options_.rules.allowed_aids = *aids;
+        else fail(filled("pitwise: --allow-aids takes aids F1 to F8 separated by commas (F2,F6), not '%s'",
+                         {utf8_or_latin1(*text)}));
     }
 
     void no_aids(const std::string& text) {
@@ -242,18 +254,13 @@ private:
     }
 
     void board_form(const std::string& text, OutputMode mode) {
-        board_rule(text);
+        if (form_option_.empty()) form_option_ = text;
         options_.mode = mode;
     }
 
     // Notes the first option that means nothing without --board.
     void board_rule(std::string_view name) {
         if (board_option_.empty()) board_option_ = std::string(name);
-    }
-
-    // Notes the first option that means nothing without --season.
-    void season_option(std::string_view name) {
-        if (season_option_.empty()) season_option_ = std::string(name);
     }
 
     void fail(std::string message) {
@@ -265,6 +272,7 @@ private:
     Options options_;
     std::string board_option_;
     std::string season_option_;
+    std::string form_option_;  // the first form of the board or the results named (--markdown, --title, ...)
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ struct Argument {
 
 // The form of the output: the last of --json, --csv, --markdown, --html and
 // --bbcode named; text without any of them. Markdown, HTML and BBCode are
-// forms of the board and the season.
+// forms of the board, of the results and of the season.
 enum class OutputMode { text, json, csv, markdown, html, bbcode };
 
 struct Options {
@@ -34,6 +34,8 @@ struct Options {
     OutputMode mode = OutputMode::text;
     bool utf8 = false;                   // --utf8
     bool board = false;                  // --board
+    bool results = false;                // --results: the field of each saved game
+    std::string title;                   // --title: a heading above the board or the results
     bool recursive = false;              // -r, --recursive: a folder stands for the .gp3 files below it
     bool strict = false;                 // --strict: a file with a warning counts as not reported
     BoardRules rules;                    // --track, --release, --allow-aids, --no-aids
@@ -41,7 +43,6 @@ struct Options {
     // --points, --fastest-split, --drop, --round-track, --no-round-track (its board rules are `rules`)
     SeasonRules season_rules;
     bool with_rounds = false;            // --with-rounds: each round's board after the standings
-    std::string title;                   // --title: heads the forms people read
     std::vector<std::size_t> files;      // the arguments that name files (or folders), by index, in order
     // The first fault of the command line ("pitwise: unknown option '--jsn'");
     // when it is set nothing else counts: the tool says it and reads no file.

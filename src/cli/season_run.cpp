@@ -38,7 +38,7 @@ SeasonForm season_form(OutputMode mode) {
 
 int run_season(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
-    const ReadOptions read_options{options.forced_version};
+    const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
     std::vector<SeasonRound> rounds;
     bool round_missing = false;
     for (const std::size_t index : options.files) {

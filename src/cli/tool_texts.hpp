@@ -23,7 +23,11 @@ inline constexpr char kOptionList[] =
     "  --strict     with --json or --csv: a file with a warning counts as not reported\n"
     "  --utf8       the text report with the game's texts converted to UTF-8\n"
     "  --board      the hotlaps ranked by lap time, one table per track, and the files left out;\n"
-    "               as text, or with --csv, --json, --markdown, --html or --bbcode\n"
+    "               as text, or with --csv, --json, --markdown or --html\n"
+    "  --results    the classification of each saved game (all 22 cars); as text, or with\n"
+    "               --csv, --json, --markdown, --html or --bbcode\n"
+    "  --bbcode     with --board, --results or --season: BBCode to paste into a forum post\n"
+    "  --title <text>        with --board, --results or --season: a heading above it all\n"
     "  --track <name>        with --board: only this track\n"
     "  --release <1.00|1.13> with --board: only this release\n"
     "  --allow-aids <F2,F6>  with --board: only these aids may be in use\n"
@@ -35,7 +39,6 @@ inline constexpr char kOptionList[] =
     "  --drop <n>            with --season: each entrant's n worst rounds do not count\n"
     "  --no-round-track      with --season: a round may be on several tracks (--round-track: one)\n"
     "  --with-rounds         with --season: each round's board after the standings\n"
-    "  --title <text>        with --season: the heading of the forms people read\n"
     "  --help       this list\n"
     "  --version    the banner line\n";
 

@@ -229,7 +229,8 @@ TEST(Season, FaultsOfTheOptions) {
         {{"--season", "r", "--points"}, "pitwise: option '--points' needs a value\n"},
         {{"--board", "--drop", "1", "r"}, "pitwise: option '--drop' works with --season only\n"},
         {{"--csv", "--with-rounds", "r"}, "pitwise: option '--with-rounds' works with --season only\n"},
-        {{"--season", "--board", "r"}, "pitwise: --board and --season cannot be given together\n"},
+        {{"--season", "--board", "r"}, "pitwise: options '--board' and '--season' cannot go together\n"},
+        {{"--results", "--season", "r"}, "pitwise: options '--results' and '--season' cannot go together\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

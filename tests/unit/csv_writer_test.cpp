@@ -387,7 +387,7 @@ TEST(FieldList, DataIsTheHeadersColumnsAndTheRecordsValues) {
     EXPECT_EQ(lap_ms.name, "lap_time_ms");
     EXPECT_EQ(lap_ms.type, "integer");
     EXPECT_TRUE(lap_ms.nullable);
-    EXPECT_EQ(record_schema_id(), "urn:uuid:fbb9a547-e33e-44b5-b139-3b51f6318331");
+    EXPECT_EQ(record_schema_id(), "urn:uuid:3b3e256a-26a9-4fb1-928b-b362b7993b8a");
 }
 
 }  // namespace
