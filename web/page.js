@@ -207,7 +207,6 @@
   const table = $('files-table');
   const tableHead = table.tHead.rows[0];
   const tableBody = table.tBodies[0];
-  const tableRegion = $('table-region');
 
   // A value of the JSON record: the path's keys, from the field list's
   // path ("car.times.lap.time.text", "controller.aids[0].state").
@@ -344,7 +343,9 @@
   document.adoptedStyleSheets = [...document.adoptedStyleSheets, columnSheet];
   let laidOut = '';
 
-  function layOutColumns(width = tableRegion.clientWidth
+  // (The table takes the width of the page's content, which is measured
+  // even while the Board view hides the table.)
+  function layOutColumns(width = document.querySelector('main').clientWidth
       / parseFloat(getComputedStyle(document.documentElement).fontSize)) {
     const present = state.shown.filter((column) => state.filled.has(column.name)
       || (state.results.length === 0 && column.key));
