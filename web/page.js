@@ -18,21 +18,21 @@
   // of the CSV's columns (the field list). The table shows as many columns
   // as the width has room for, by `rank` (file, status, lap time and aids
   // first), each at least `min` rem wide and sharing what is left by
-  // `grow`; the others show on a tap ("More facts"), and a column no file has
-  // a value for is not shown. On a phone each file is a card of the `key`
+  // `grow` (the `always` columns whatever the width); the others show on a
+  // tap ("More facts"), and a column no file has a value for is not shown. On a phone each file is a card of the `key`
   // columns, the others a tap away.
   const COLUMNS = [
-    { name: 'file', min: 9, grow: 3, rank: 1, key: true },
-    { name: 'status', min: 7.5, grow: 0, rank: 2, key: true },
+    { name: 'file', min: 9, grow: 3, rank: 1, key: true, always: true },
+    { name: 'status', min: 7.5, grow: 0, rank: 2, key: true, always: true },
     { name: 'note', label: 'What it means', min: 11, grow: 4, rank: 5, key: true, page: true },
     { name: 'message', min: 10, grow: 3, rank: 8, key: true },
     { name: 'driver', min: 8, grow: 2, rank: 6, key: true },
     { name: 'track', min: 8, grow: 2, rank: 7, key: true },
-    { name: 'lap_time', min: 6, grow: 0, rank: 3, key: true },
+    { name: 'lap_time', min: 6, grow: 0, rank: 3, key: true, always: true },
     { name: 'fastest_lap_time', min: 6.5, grow: 0, rank: 9, key: true },
-    { name: 'aids', label: 'Driver aids', min: 12.5, grow: 2, rank: 4, key: true, page: true },
+    { name: 'aids', label: 'Driver aids', min: 14.5, grow: 3, rank: 4, key: true, page: true, always: true },
     { name: 'kind', min: 6, grow: 1, rank: 10 },
-    { name: 'release', min: 5, grow: 0, rank: 11 },
+    { name: 'release', min: 5.5, grow: 0, rank: 11 },
     { name: 'session', min: 8, grow: 1, rank: 12 },
     { name: 'level', min: 5, grow: 0, rank: 13 },
     { name: 'team', min: 8, grow: 1, rank: 14 },
@@ -358,7 +358,7 @@
         const chosen = new Set();
         let used = 0;
         for (const column of byRank) {
-          if (used + column.min <= room || chosen.size < 2) {
+          if (used + column.min <= room || column.always) {
             chosen.add(column);
             used += column.min;
           }
@@ -823,11 +823,13 @@
     document.body.dataset.board = 'ranked';  // by the rules the controls show
   }
 
-  // The Track list: the tracks of the files read, in the game's order (a
-  // track chosen before stays chosen while a file of it is in the list).
+  // The Track list: the tracks of the hotlaps read (the board ranks only
+  // hotlaps), in the game's order; a track chosen stays chosen while a
+  // hotlap of it is in the list.
   function setTrackChoices() {
     const select = $('board-track');
-    const loaded = new Set(state.results.map((result) => fact(result, 'track')));
+    const loaded = new Set(state.results.filter((result) => fact(result, 'kind') === 'hotlap')
+      .map((result) => fact(result, 'track')));
     const names = state.tracks.filter((name) => loaded.has(name));
     const chosen = names.includes(select.value) ? select.value : '';
     const option = (value, text) => {

@@ -227,7 +227,6 @@ test('the four examples are reported in a row each; the picture of the page for 
   assert.deepEqual(table.rows.map((row) => [row.file, row.cells.status]),
     EXAMPLE_NAMES.map((name) => [name, 'reported']));
   if (SCREENSHOT) {
-    await page.evaluate(() => document.querySelector('.table-scroll').scrollLeft = 0);
     await page.setViewport({ width: 1280, height: 1200 });
     await page.screenshot({ path: SCREENSHOT });
   }
