@@ -16,20 +16,20 @@
   // the record lacks is left out. A column's heading, its value's place in
   // the JSON record and whether it holds a time come from the reader's list
   // of the CSV's columns (the field list). The table shows as many columns
-  // as the width has room for, by `rank` (file, status, lap time and aids
-  // first), each at least `min` rem wide and sharing what is left by
+  // as the width has room for, by `rank` (file, status, lap time, aids, a
+  // saved game's fastest lap first), each at least `min` rem wide and sharing what is left by
   // `grow` (the `always` columns whatever the width); the others show on a
   // tap ("More facts"), and a column no file has a value for is not shown. On a phone each file is a card of the `key`
   // columns, the others a tap away.
   const COLUMNS = [
     { name: 'file', min: 9, grow: 3, rank: 1, key: true, always: true },
     { name: 'status', min: 7.5, grow: 0, rank: 2, key: true, always: true },
-    { name: 'note', label: 'What it means', min: 11, grow: 4, rank: 5, key: true, page: true },
-    { name: 'message', min: 10, grow: 3, rank: 8, key: true },
-    { name: 'driver', min: 8, grow: 2, rank: 6, key: true },
-    { name: 'track', min: 8, grow: 2, rank: 7, key: true },
+    { name: 'note', label: 'What it means', min: 11, grow: 4, rank: 6, key: true, page: true },
+    { name: 'message', min: 10, grow: 3, rank: 9, key: true },
+    { name: 'driver', min: 8, grow: 2, rank: 7, key: true },
+    { name: 'track', min: 8, grow: 2, rank: 8, key: true },
     { name: 'lap_time', min: 6, grow: 0, rank: 3, key: true, always: true },
-    { name: 'fastest_lap_time', min: 6.5, grow: 0, rank: 9, key: true },
+    { name: 'fastest_lap_time', min: 6.5, grow: 0, rank: 5, key: true },
     { name: 'aids', label: 'Driver aids', min: 14.5, grow: 3, rank: 4, key: true, page: true, always: true },
     { name: 'kind', min: 6, grow: 1, rank: 10 },
     { name: 'release', min: 5.5, grow: 0, rank: 11 },
@@ -383,6 +383,7 @@
       for (const column of folded) {
         rules.push(`#files-table thead ${at(column)}, #files-table tbody tr:not(.open) ${at(column)} { display: none; }`,
           `#files-table tbody tr.open ${at(column)} { display: flex; order: 1; grid-column: 1 / -1; }`,
+          `#files-table tbody tr.open ${at(column)}:empty { display: none; }`,
           `#files-table tbody tr.open ${at(column)}::before { content: attr(data-label); }`);
       }
     }
@@ -529,6 +530,7 @@
     const open = button.getAttribute('aria-expanded') !== 'true';
     button.setAttribute('aria-expanded', String(open));
     button.textContent = open ? 'Fewer facts' : 'More facts';
+    button.setAttribute('aria-label', `${button.textContent} for ${button.closest('tr').dataset.file}`);
     button.closest('tr').classList.toggle('open', open);
   });
 

@@ -388,12 +388,15 @@ test('at 390 px each file is a card of its key facts, the rest a tap away; at 12
   assert.ok(inView(race.fastest_lap_time, 1280), 'the fastest lap at 1280 px');
   // A wide screen has no room for every column either: the rest is behind "More facts", below the row.
   assert.ok(inView(race.more, 1280), '"More facts" at 1280 px');
-  assert.equal(race.kind, null, 'the kind shows before the tap at 1280 px');
+  assert.ok(records['race-100.gp3'].race_position !== '', 'the race has a position');
+  assert.ok((await page.$eval('#files-table', (t) => t.dataset.folded)).split(' ').includes('race_position'));
+  assert.equal(race.race_position, null, 'the race\'s position shows before the tap at 1280 px');
   await page.evaluate(() => [...document.querySelectorAll('#files-table tbody tr')]
     .find((tr) => tr.dataset.file === 'race-100.gp3').querySelector('button.more').click());
   const opened = await cellBoxes(page, 'race-100.gp3');
-  assert.ok(inView(opened.kind, 1280) && opened.kind.top > opened.lap_time.top, 'the kind below the row after the tap');
-  assert.equal(opened.kind.text, records['race-100.gp3'].kind);
+  assert.ok(inView(opened.race_position, 1280) && opened.race_position.top > opened.lap_time.top,
+    'the race\'s position below the row after the tap');
+  assert.equal(opened.race_position.text, records['race-100.gp3'].race_position);
   assertNoProblems(problems);
   await context.close();
 });
