@@ -73,16 +73,19 @@
     corrupt_packed_data: 'This file is damaged: its packed game data does not unpack, most often after a copy '
       + 'or download that was cut short. Fetch the file again.',
   };
-  // What the browser's error on reading a file means (by the error's name), and what to do.
+  // What the browser's error on reading a file means (by the error's name),
+  // and what to do; a name the browser could not decode (it shows U+FFFD)
+  // is the likely cause whatever the error.
+  const NAME_UNREADABLE = 'The browser could not open this file: its name or its folder\'s is not written in a '
+    + 'form the browser reads (made on another system). Rename it with plain letters, digits, "-" and "_", then '
+    + 'add it again.';
   const READ_ERRORS = {
     NotFoundError: 'The file is no longer where it was: it was moved, renamed or deleted since it was added. '
       + 'Add it again from where it is now.',
     NotReadableError: 'The browser could not open this file. Its name may hold characters the browser cannot '
       + 'pass on (rename it with plain letters, digits, "-" and "_"), another program may hold it open, or it '
       + 'changed since it was added. Then add it again.',
-    EncodingError: 'The browser could not open this file: its name or its folder\'s is not written in a form the '
-      + 'browser reads (made on another system). Rename it with plain letters, digits, "-" and "_", then add '
-      + 'it again.',
+    EncodingError: NAME_UNREADABLE,
     SecurityError: 'The browser does not let the page read this file (a system file, or one in a protected '
       + 'folder). Copy it to one of your own folders and add the copy.',
   };
@@ -260,7 +263,9 @@
     if (result.status === 'ignored') lines.push({ text: size === 0 ? EMPTY : TOO_SHORT });
     else if (result.status === 'stopped') lines.push({ text: STOPPED });
     else if (result.status === 'error') {
-      lines.push({ text: READ_ERRORS[result.readError] ?? REFUSALS[result.refusal] ?? 'The file cannot be read.' });
+      const unreadableName = result.readError && result.name.includes('\uFFFD');
+      lines.push({ text: (unreadableName ? NAME_UNREADABLE : READ_ERRORS[result.readError])
+        ?? REFUSALS[result.refusal] ?? 'The file cannot be read.' });
     } else if (REPORT_ENDS[fact(result, 'report_end')]) lines.push({ text: REPORT_ENDS[fact(result, 'report_end')] });
     return lines;
   }

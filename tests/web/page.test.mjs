@@ -437,6 +437,8 @@ test('each status and refusal has a player\'s message beside the tool\'s own', a
     ['moved.gp3', 'NotFoundError', /^The file is no longer where it was: it was moved, renamed or deleted since it was added\. Add it/],
     ['odd-name.gp3', 'EncodingError', /^The browser could not open this file: its name or its folder's is not written /],
     ['other-error.gp3', 'AbortError', /^The browser could not read this file\. Add it again; if that fails, copy it /],
+    // A name the browser could not decode from the system's bytes.
+    ['caf\uFFFD.gp3', 'NotFoundError', /^The browser could not open this file: its name or its folder's is not written /],
   ];
   const names = ['empty.gp3', 'ten-bytes.gp3', 'notes.txt', 'other-kind.gp3', 'truncated.gp3',
     'Brücke-corrupt.gp3', 'huge.gp3', ...unreadable.map(([name]) => name), 'race-100.gp3'];
@@ -713,24 +715,37 @@ test('a folder dropped or chosen brings its .gp3 files under their paths, added 
     ['round-2/deeper/c.GP3', (example) => example('hotlap-113.gp3')],
     ['z.gp3', (example) => example('qualifying-113.gp3')],
     ['round-1/notes.txt', () => new TextEncoder().encode('not read')],
+    ['locked/x.gp3', (example) => example('hotlap-100.gp3')],
   ]);
-  const gp3 = inFolder.filter((name) => !name.endsWith('.txt'));
+  const gp3 = inFolder.filter((name) => !name.endsWith('.txt') && !name.includes('locked')).sort();
   const { page, context, problems } = await openPage(browser);
+  // A subfolder the browser may not list (as one the system denies): it is told, the rest is read.
+  await page.evaluate(() => {
+    const values = FileSystemDirectoryHandle.prototype.values;
+    FileSystemDirectoryHandle.prototype.values = function () {
+      if (this.name === 'locked') throw new DOMException('The folder could not be listed.', 'NotReadableError');
+      return values.call(this);
+    };
+  });
   await chooseFiles(page, inDir(['hotlap-113.gp3']));
   await dropOnPage(page, ['season']);
   const rows = (await pageTable(page)).rows;
-  assert.deepEqual(rows.map((row) => row.file), ['hotlap-113.gp3', ...gp3]);
+  assert.deepEqual(rows.map((row) => row.file), ['hotlap-113.gp3', 'season/locked', ...gp3]);
   // Each under its path, as the tool names it when run on the same paths.
   for (const name of gp3) assert.deepEqual(await reportOf(page, name), [toolText(name)], name);
   const records = toolCsvRecords(gp3);
-  rows.slice(1).forEach((row, i) => assert.equal(row.cells.message, records[i].message));
-  assert.match(await page.$eval('#status', (p) => p.textContent), /^5 files read/);
+  rows.slice(2).forEach((row, i) => assert.equal(row.cells.message, records[i].message));
+  assert.equal(rows[1].status, 'error');
+  assert.equal(rows[1].cells.message, 'could not read file \'season/locked\': The folder could not be listed.');
+  assert.match(rows[1].cells.note, /^The browser could not open this file\./);
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^6 files read/);
 
   // Chosen with the folder picker: the same files, after those there.
   const before = await page.evaluate(() => Number(document.body.dataset.runs));
   await (await page.$('#folder-input')).uploadFile(path.join(dir, 'season'));
   await waitForRun(page, before + 1);
-  assert.deepEqual((await pageTable(page)).rows.map((row) => row.file), ['hotlap-113.gp3', ...gp3, ...gp3]);
+  assert.deepEqual((await pageTable(page)).rows.map((row) => row.file).slice(rows.length),
+    ['season/locked/x.gp3', ...gp3]);
 
   // "Clear the list" starts again.
   const cleared = await page.evaluate(() => Number(document.body.dataset.runs));
