@@ -669,6 +669,8 @@
     });
   }
 
+  const jsonText = new TextDecoder();
+
   // Shows the results that have arrived, in the order given, for SLICE_MS
   // at a time.
   function showArrived() {
@@ -684,6 +686,7 @@
       const result = state.arrived.get(position);
       state.arrived.delete(position);
       result.name = files[position].name;
+      result.record = JSON.parse(jsonText.decode(result.jsonLine));  // the table's facts, as the file holds them
       result.note = noteOf(result, result.size);
       result.aids = aidsOf(result);
       if (markFilled(result)) refit = true;

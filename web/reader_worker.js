@@ -15,9 +15,9 @@
 // To the page: { type: 'ready', header, columns, tracks } (the CSV header's
 // bytes, its columns as the field list describes them, and the game's tracks
 // by name) or { type: 'failed', reason }, then for each run
-// { type: 'results', run, results } (each result with its file's place and
-// its JSON record parsed, `record`, and, when the browser could not read the
-// file, the name of the browser's error, `readError`), and
+// { type: 'results', run, results } (each result with its file's place and,
+// when the browser could not read the file, the name of the browser's error,
+// `readError`), and
 // { type: 'take', run, ticket, bytes } before a whole file is read and
 // { type: 'give', run, bytes } once the reader is done with it: the page
 // keeps the count of the bytes held in all its workers and grants a ticket
@@ -223,7 +223,6 @@
         if (stale()) return;
         result.position = position;
         result.size = size;
-        result.record = JSON.parse(utf8.decode(result.jsonLine));
         run.batch.push(result);
         readAhead(run);
         if (run.reading === 0) post(run);
