@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { allowDownloads, chooseFiles, launchBrowser, openPage, waitForRun } from './browser.mjs';
+import { allowDownloads, chooseFiles, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
 import { withByteFlipped, withImageWord16, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
@@ -252,7 +252,7 @@ test('the Board view fits 390 px without sideways scrolling, and keeps its table
     };
   });
   for (const width of [390, 1280]) {
-    await page.setViewport({ width, height: 900 });
+    await resizeTo(page, { width, height: 900 });
     assert.deepEqual(await layout(), { overflow: 0, outside: [] }, `at ${width} px`);
   }
   assertNoProblems(problems);

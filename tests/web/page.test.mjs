@@ -15,7 +15,7 @@ import path from 'node:path';
 
 import { pathToFileURL } from 'node:url';
 
-import { PAGE, allowDownloads, chooseFiles, inReaders, launchBrowser, openPage, waitForRun } from './browser.mjs';
+import { PAGE, allowDownloads, chooseFiles, inReaders, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
 import { withByteFlipped, withImageWord16, withKind, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
@@ -227,7 +227,7 @@ test('the four examples are reported in a row each; the picture of the page for 
   assert.deepEqual(table.rows.map((row) => [row.file, row.cells.status]),
     EXAMPLE_NAMES.map((name) => [name, 'reported']));
   if (SCREENSHOT) {
-    await page.setViewport({ width: 1280, height: 1200 });
+    await resizeTo(page, { width: 1280, height: 1200 });
     await page.screenshot({ path: SCREENSHOT });
   }
   assertNoProblems(problems);
@@ -359,7 +359,7 @@ async function cellBoxes(page, file) {
 test('at 390 px each file is a card of its key facts, the rest a tap away; at 1280 px the lap times are in view', async () => {
   const names = ['hotlap-100.gp3', 'race-100.gp3', 'bad-checksum.gp3', 'notes.txt'];
   const { page, context, problems } = await openPage(browser);
-  await page.setViewport({ width: 390, height: 844 });
+  await resizeTo(page, { width: 390, height: 844 });
   await chooseFiles(page, inDir(names));
   const noSidewaysScroll = () => page.evaluate(() => document.scrollingElement.scrollWidth <= window.innerWidth);
   assert.ok(await noSidewaysScroll(), 'the page scrolls sideways at 390 px');
@@ -381,7 +381,7 @@ test('at 390 px each file is a card of its key facts, the rest a tap away; at 12
   assert.equal(hotlap.kind.text, 'hotlap');
   assert.ok(await noSidewaysScroll(), 'the page scrolls sideways with a card open');
 
-  await page.setViewport({ width: 1280, height: 900 });
+  await resizeTo(page, { width: 1280, height: 900 });
   assert.ok(await noSidewaysScroll(), 'the page scrolls sideways at 1280 px');
   assert.ok(inView((await cellBoxes(page, 'hotlap-100.gp3')).lap_time, 1280), 'the lap time at 1280 px');
   const race = await cellBoxes(page, 'race-100.gp3');
@@ -409,7 +409,7 @@ async function notes(page) {
 test('a checksum warning is told in words and colour in the first columns', async () => {
   const names = ['bad-checksum.gp3', 'race-100.gp3'];
   const { page, context, problems } = await openPage(browser);
-  await page.setViewport({ width: 1280, height: 900 });
+  await resizeTo(page, { width: 1280, height: 900 });
   await chooseFiles(page, inDir(names));
   const { columns } = await pageTable(page);
   assert.deepEqual(columns.slice(0, 3), ['file', 'status', 'note']);
@@ -586,7 +586,7 @@ test('the page fits a phone\'s width and follows the dark scheme', async () => {
   // A phone's 360 px, and a 1280 px window at 200% zoom (640 CSS px): no
   // sideways scrolling of the page (the table scrolls within its own region).
   for (const viewport of [{ width: 360, height: 800 }, { width: 640, height: 800 }]) {
-    await page.setViewport(viewport);
+    await resizeTo(page, viewport);
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     assert.equal(overflow, 0, `page wider than ${viewport.width} px`);
   }
@@ -669,7 +669,7 @@ test('from 360 to 1920 px nothing scrolls sideways, the lap time and aids stay i
   const { page, context, problems } = await openPage(browser);
   await chooseFiles(page, inDir(names));
   for (const width of WIDTHS) {
-    await page.setViewport({ width, height: 800 });
+    await resizeTo(page, { width, height: 800 });
     await page.click('#files-tab');
     assert.deepEqual(await sidewaysOverflow(page), [], `the files at ${width} px`);
     const hotlap = await cellBoxes(page, 'hotlap-100.gp3');
@@ -694,7 +694,7 @@ test('from 360 to 1920 px nothing scrolls sideways, the lap time and aids stay i
 
 test('a column no file fills is not shown, and the content takes the width of a large screen', async () => {
   const { page, context, problems } = await openPage(browser);
-  await page.setViewport({ width: 1920, height: 900 });
+  await resizeTo(page, { width: 1920, height: 900 });
   await chooseFiles(page, inDir(['hotlap-100.gp3', 'lap-0059.gp3']));
   const shown = await page.$$eval('#files-table thead th', (ths) => ths.filter((th) => th.getClientRects().length > 0)
     .map((th) => th.dataset.column));
@@ -758,7 +758,7 @@ test('a folder dropped or chosen brings its .gp3 files under their paths, added 
 
 test('at 390 px every button, list, box and choice is a tap target of at least 44 by 44 px', async () => {
   const { page, context, problems } = await openPage(browser);
-  await page.setViewport({ width: 390, height: 844 });
+  await resizeTo(page, { width: 390, height: 844 });
   await chooseFiles(page, inDir(['hotlap-100.gp3', 'race-100.gp3', 'notes.txt']));
   const small = () => page.evaluate(() => [...document.querySelectorAll(
     'button, select, summary, .picker, label:has(> input[type="checkbox"]), label:has(> input[type="radio"]), #files-table a')]
@@ -776,7 +776,7 @@ test('at 390 px every button, list, box and choice is a tap target of at least 4
 
 test('every table and button has an accessible name, "More facts" the file\'s', async () => {
   const { page, context, problems } = await openPage(browser);
-  await page.setViewport({ width: 1280, height: 900 });
+  await resizeTo(page, { width: 1280, height: 900 });
   await chooseFiles(page, inDir(['hotlap-100.gp3', 'notes.txt']));
   const session = await page.createCDPSession();
   const unnamed = async () => {
