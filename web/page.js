@@ -1,4 +1,4 @@
-// The page's script: hands the chosen files to the reader, which runs in a
+// The page's script: hands the files added to the reader, which runs in a
 // worker (reader_worker.js: the tool's own C++ compiled to WebAssembly), and
 // shows what it returns: the table of files, each file's report, and the
 // board, the organiser's ranking of the hotlaps. Everything a file holds
@@ -560,7 +560,7 @@
     tableBody.replaceChildren(...order.map(({ result }) => result.row));
   }
 
-  // ---- a run over the chosen files --------------------------------------
+  // ---- a run over the files added ---------------------------------------
 
   const yieldToBrowser = () => (globalThis.scheduler && scheduler.yield
     ? scheduler.yield() : new Promise((resolve) => setTimeout(resolve, 0)));
