@@ -17,10 +17,11 @@
   // the JSON record and whether it holds a time come from the reader's list
   // of the CSV's columns (the field list). The table shows as many columns
   // as the width has room for, by `rank` (file, status, lap time, aids, a
-  // saved game's fastest lap first), each at least `min` rem wide and sharing what is left by
-  // `grow` (the `always` columns whatever the width); the others show on a
-  // tap ("More facts"), and a column no file has a value for is not shown. On a phone each file is a card of the `key`
-  // columns, the others a tap away.
+  // saved game's fastest lap first), each at least `min` rem wide and
+  // sharing what is left by `grow` (the `always` columns whatever the
+  // width); the others show on a tap ("More facts"), and a column no file
+  // has a value for is not shown. On a phone each file is a card of the
+  // `key` columns, the others a tap away.
   const COLUMNS = [
     { name: 'file', min: 9, grow: 3, rank: 1, key: true, always: true },
     { name: 'status', min: 7.5, grow: 0, rank: 2, key: true, always: true },
@@ -525,6 +526,7 @@
     pre.dataset.file = result.name;
     pre.textContent = result.text;
     section.append(pre);
+    if (result.classification) section.append(ResultsView.make(result.classification, result.name, { save, boardTable }));
     return section;
   }
 
