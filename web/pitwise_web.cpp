@@ -177,7 +177,7 @@ std::optional<pitwise::BoardEntry> unpack_entry(std::string_view bytes) {
     Unpacker unpack(bytes);
     pitwise::BoardEntry entry;
     const std::uint8_t kind = unpack.byte();
-    if (kind > static_cast<std::uint8_t>(pitwise::EntryKind::hotlap)) return std::nullopt;
+    if (kind > static_cast<std::uint8_t>(pitwise::EntryKind::not_gp3_file)) return std::nullopt;
     entry.kind = static_cast<pitwise::EntryKind>(kind);
     const std::uint8_t flags = unpack.byte();
     entry.reported = (flags & kReported) != 0;

@@ -50,6 +50,15 @@ std::string track_title(std::int32_t index) {
 
 std::string file_text(std::string_view name) { return utf8_or_latin1(name); }
 
+std::string board_file_text(const Board& board, std::string_view name) {
+    switch (board.layout.file_names) {
+        case FileNames::path: break;
+        case FileNames::base: name = name.substr(name.find_last_of("/\\") + 1); break;
+        case FileNames::none: return {};
+    }
+    return file_text(name);
+}
+
 std::string lap_text(const BoardEntry& entry) {
     if (!entry.lap_ms) return {};
     std::string text(lap_time_text(*entry.lap_ms).view());
@@ -70,7 +79,12 @@ std::string rules_text(const BoardRules& rules) {
         if (rules.allowed_aids == 0) aids += "none";
         else append_aid_numbers(aids, rules.allowed_aids, ", ");
         add(aids);
+    } else {
+        add("every aid allowed");
     }
+    for (const Requirement& requirement : rules.requirements) add(requirement.text);
+    if (rules.entrants) add(filled("entrants: %s on the list", {std::to_string(rules.entrants->size())}));
+    else if (rules.entrant_by == EntrantBy::folder) add("entrants: one per first folder");
     return text;
 }
 

@@ -30,6 +30,9 @@ std::string track_title(std::int32_t index);
 
 // A file's name as given, in UTF-8 (bytes that are not UTF-8 read as ISO 8859-1).
 std::string file_text(std::string_view name);
+// A file's name as the board shows it (BoardLayout::file_names): as given,
+// its last part only, or empty.
+std::string board_file_text(const Board& board, std::string_view name);
 
 // The lap time as the board shows it: "1:45.337", with a "*" when it is the
 // file's fastest lap (its first lap set holds no time); empty without a lap.
@@ -38,8 +41,8 @@ std::string lap_text(const BoardEntry& entry);
 inline constexpr std::string_view kFastestLapNote =
     "* the file's first lap set holds no time: its fastest lap is ranked";
 
-// "Rules: track Monza; release 1.13; aids allowed: F2, F6", or empty when
-// the board has no rules.
+// "Rules: track Monza; release 1.13; aids allowed: F2, F6; level=Ace",
+// "Rules: every aid allowed" without rules.
 std::string rules_text(const BoardRules& rules);
 
 // The pieces one after the other.

@@ -40,7 +40,9 @@ void hang_marks(std::vector<std::string>& headings, std::vector<std::vector<std:
     }
 }
 
-void write_table(OutputSink& out, const DisplayTable& table) {
+}  // namespace
+
+std::string aligned_rows(const DisplayTable& table) {
     std::vector<std::string> headings;
     for (const BoardColumn& column : table.columns) headings.emplace_back(column.heading);
     std::vector<std::vector<std::string>> rows = table.rows;
@@ -55,9 +57,17 @@ void write_table(OutputSink& out, const DisplayTable& table) {
     const auto line = [&](const std::vector<std::string>& cells) {
         return std::vector<std::string_view>(cells.begin(), cells.end());
     };
-    std::string text = joined({table.title, "\n"});
+    std::string text;
     append_line(text, line(headings), table, widths);
     for (const auto& row : rows) append_line(text, line(row), table, widths);
+    return text;
+}
+
+namespace {
+
+void write_table(OutputSink& out, const DisplayTable& table) {
+    std::string text = joined({table.title, "\n"});
+    text += aligned_rows(table);
     if (table.fastest_lap_note) text += joined({kFastestLapNote, "\n"});
     out.write(text);
 }

@@ -40,6 +40,7 @@ constexpr const char* kOptionList =
 constexpr int kStatusInternalError = 1;
 constexpr int kStatusNotAllReported = 2;
 constexpr int kStatusCommandLineError = 2;
+constexpr int kStatusNameMissing = 1;  // the board: a name of the command line could not be opened
 
 void write_banner(OutputSink& out) {
     print(out, "%.*s %.*s - reader of GP3 hotlaps and saved games\n", static_cast<int>(kToolName.size()),
@@ -63,6 +64,9 @@ FileFacts read_named_file(const std::string& name, int folder_error, const ReadO
     if (folder_error != 0) return refused(RefusalKind::cannot_open, folder_error);
     errno = 0;
     std::FILE* stream = context.open_for_reading(name);
+    // A pipe or a device is never read: it is refused as the reader always
+    // refused one that it could not seek in.
+    if (stream == nullptr && errno == kNotARegularFile) return refused(RefusalKind::cannot_read, ESPIPE);
     if (stream == nullptr) return refused(RefusalKind::cannot_open, errno != 0 ? errno : ENOENT);
     FileFacts facts = read_facts_from_stream(stream, options, run);
     std::fclose(stream);
@@ -159,29 +163,109 @@ BoardForm board_form(OutputMode mode) {
         case OutputMode::csv: return BoardForm::csv;
         case OutputMode::markdown: return BoardForm::markdown;
         case OutputMode::html: return BoardForm::html;
+        case OutputMode::bbcode: return BoardForm::bbcode;
     }
     return BoardForm::text;
 }
 
 // Every file is read first, and only its board entry kept; then the board is
-// ranked and written. Files left out do not change the exit status.
+// ranked and written. Files left out do not change the exit status; a name
+// of the command line that cannot be opened makes it 1, after the board.
 int run_board(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
     const ReadOptions read_options{options.forced_version};
     std::vector<BoardEntry> entries;
+    WalkNotes notes;
+    bool named_missing = false;
     if (!options.recursive) entries.reserve(options.files.size());
-    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
-        entries.push_back(board_entry(read_named_file(name, folder_error, read_options, run, context), name));
-        return true;
-    });
-    write_board(context.out, rank_board(std::move(entries), options.rules), board_form(options.mode));
-    return finish(context, 0);
+    for (const std::size_t index : options.files) {
+        const std::string& named = arguments[index].text;
+        // The name below the folder named, for the entrants' folders.
+        const auto relative = [&](const std::string& name) {
+            if (name.size() <= named.size() || name.compare(0, named.size(), named) != 0) return name;
+            const char next = name[named.size()];
+            return name.substr(named.size() + (next == '/' || next == context.folders.separator ? 1 : 0));
+        };
+        visit_files(
+            named, options.recursive, context.folders,
+            [&](const std::string& name, int folder_error) {
+                const FileFacts facts = read_named_file(name, folder_error, read_options, run, context);
+                BoardEntry entry = board_entry(facts, name, options.rules);
+                entry.relative = relative(name);
+                named_missing = named_missing || (name == named && entry.kind == EntryKind::unreadable &&
+                                                  facts.refusal() != nullptr &&
+                                                  facts.refusal()->kind == RefusalKind::cannot_open);
+                entries.push_back(std::move(entry));
+                return true;
+            },
+            &notes);
+        for (const WalkNotes::Other& other : notes.others) {
+            BoardEntry entry = skipped_entry(other.path, other.what);
+            entry.relative = relative(other.path);
+            entries.push_back(std::move(entry));
+        }
+        notes.others.clear();
+    }
+    Board board = rank_board(std::move(entries), options.rules);
+    board.layout = options.layout;
+    board.layout.title = options.title;
+    board.layout.passed_over = notes.passed_over;
+    board.layout.visible_controls = context.terminal;
+    write_board(context.out, board, board_form(options.mode));
+    return finish(context, named_missing ? kStatusNameMissing : 0);
+}
+
+// A file's text, for the entrants and rules files: none when it cannot be
+// opened or read, or holds more than a list of entrants ever would.
+std::optional<std::string> read_small_file(const std::string& name, DriverContext& context) {
+    constexpr std::size_t kLimit = 4 << 20;
+    std::FILE* stream = context.open_for_reading(name);
+    if (stream == nullptr) return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0 && text.size() <= kLimit) text.append(buffer, got);
+    const bool failed = std::ferror(stream) != 0 || text.size() > kLimit;
+    std::fclose(stream);
+    if (failed) return std::nullopt;
+    return text;
+}
+
+// The entrants file read into the rules; the error message, or empty.
+std::string read_entrants_file(Options& options, DriverContext& context) {
+    if (options.entrants_file.empty()) return {};
+    const std::optional<std::string> text = read_small_file(options.entrants_file, context);
+    const std::string file = utf8_or_latin1(options.entrants_file);
+    if (!text) return "pitwise: cannot read the entrants file '" + file + "'";
+    EntrantsList list = read_entrants(*text);
+    if (!list.error.empty()) return "pitwise: entrants file '" + file + "': " + list.error;
+    options.rules.entrants = std::move(list.entrants);
+    return {};
+}
+
+// The text report passes over unknown one-letter options, as it always did;
+// it says so when a file of that name exists, which was likely meant.
+void note_ignored_options(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
+    if (options.board || options.mode != OutputMode::text) return;
+    for (const std::size_t index : options.ignored_options) {
+        std::FILE* stream = context.open_for_reading(arguments[index].text);
+        if (stream == nullptr) continue;
+        std::fclose(stream);
+        context.print_error_line("pitwise: '" + arguments[index].text +
+                                 "' is taken for an option and ignored (to read the file of that name, put -- before "
+                                 "the file names)");
+    }
 }
 
 }  // namespace
 
-int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) {
-    const Options options = scan_options(arguments);
+int run_pitwise(const std::vector<Argument>& typed, DriverContext& context) {
+    const RulesExpansion expansion =
+        expand_rules_files(typed, [&context](const std::string& name) { return read_small_file(name, context); });
+    const std::vector<Argument>& arguments = expansion.arguments;
+    Options options = scan_options(arguments);
+    if (options.error.empty()) options.error = expansion.error;
+    if (options.error.empty()) options.error = read_entrants_file(options, context);
     if (!options.error.empty()) {
         context.print_error_line(options.error);
         context.print_error_line(std::string(kUsageLine, sizeof kUsageLine - 2));  // without its line end
@@ -200,6 +284,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
     }
     if (options.version) return finish(context, 0);
     if (options.board) return run_board(arguments, options, context);
+    note_ignored_options(arguments, options, context);
     if (text_report) return run_text(arguments, options, context);
     return run_records(arguments, options, context);
 }

@@ -85,6 +85,16 @@ public:
         if (options_.error.empty() && !options_.board && !board_option_.empty()) {
             options_.error = filled("pitwise: option '%s' works with --board only", {board_option_});
         }
+        if (options_.error.empty() && aids_allowed_ && no_aids_) {
+            options_.error = "pitwise: --no-aids and --allow-aids are two rules for the aids: give one of them";
+        }
+        // Outside the text report an unknown option is never passed over: it may be a file's name.
+        if (options_.error.empty() && (options_.board || options_.mode != OutputMode::text) &&
+            !options_.ignored_options.empty()) {
+            options_.error = filled(
+                "pitwise: unknown option '%s' (to read a file of that name, put -- before the file names)",
+                {arguments_[options_.ignored_options.front()].text});
+        }
         if (!options_.error.empty()) options_.files.clear();
         return options_;
     }
@@ -95,11 +105,13 @@ private:
         switch (text.size() > 1 ? text[1] : '\0') {
             case '?':
             case 'h': options_.usage = true; break;
-            case 'z': options_.forced_version = read_version_number(text.c_str() + 2); break;
+            case 'z': options_.forced_version = read_version_number(text.c_str() + 2); return;
             case 'r': options_.recursive = true; break;
-            case 'v': break;  // accepted, no effect
-            default: break;   // unknown one-letter options are ignored
+            case 'v': return;  // accepted, no effect
+            default: options_.ignored_options.push_back(next_ - 1); return;  // ignored by the text report
         }
+        // -h, -? and -r with more after them: a name, to the modes that refuse unknown options
+        if (text.size() > 2) options_.ignored_options.push_back(next_ - 1);
     }
 
     // Options that begin with "--" are matched whole; those that take a
@@ -111,6 +123,8 @@ private:
         else if (text == "--csv") options_.mode = OutputMode::csv;
         else if (text == "--markdown") board_form(text, OutputMode::markdown);
         else if (text == "--html") board_form(text, OutputMode::html);
+        else if (text == "--bbcode") board_form(text, OutputMode::bbcode);
+        else if (is_week_option(name)) week_option(text, name, equals);
         else if (text == "--utf8") options_.utf8 = true;
         else if (text == "--help") options_.help = true;
         else if (text == "--version") options_.version = true;
@@ -136,7 +150,7 @@ private:
 
     void track(const std::optional<std::string>& name) {
         if (!name) return;
-        options_.rules.track_index = track_named(*name);
+        options_.rules.track_index = track_beginning(*name);
         if (!options_.rules.track_index) {
             fail(filled("pitwise: no track is named '%s'; the tracks are %s", {utf8_or_latin1(*name), track_list()}));
         }
@@ -151,6 +165,7 @@ private:
     void allowed_aids(const std::optional<std::string>& text) {
         if (!text) return;
         const std::optional<std::uint8_t> aids = aids_named(*text);
+        aids_allowed_ = true;
         if (aids) options_.rules.allowed_aids = *aids;
         else fail(filled("pitwise: --allow-aids takes aids F1 to F8 separated by commas (F2,F6), not '%s'",
                          {utf8_or_latin1(*text)}));
@@ -158,7 +173,13 @@ private:
 
     void no_aids(const std::string& text) {
         board_rule(text);
+        no_aids_ = true;
         options_.rules.allowed_aids = 0;
+    }
+
+    void week_option(const std::string& text, std::string_view name, std::size_t equals) {
+        const std::optional<std::string> value = value_of(text, equals);
+        if (value) fail(set_week_option(options_, name, *value));
     }
 
     void board_form(const std::string& text, OutputMode mode) {
@@ -172,13 +193,15 @@ private:
     }
 
     void fail(std::string message) {
-        if (options_.error.empty()) options_.error = std::move(message);
+        if (options_.error.empty() && !message.empty()) options_.error = std::move(message);
     }
 
     const std::vector<Argument>& arguments_;
     std::size_t next_ = 0;
     Options options_;
     std::string board_option_;
+    bool no_aids_ = false;
+    bool aids_allowed_ = false;
 };
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(Board, EachFormIsTheKeptOne) {
         const ToolRun run = run_board(batch, options);
         EXPECT_EQ(run.out, read_text(fs::path(PITWISE_EXPECTED_DIR) / "board" / f.kept));
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);  // files left out do not change it
+        EXPECT_EQ(run.status, 1);  // files left out do not change it; missing.gp3, named but not there, does
     }
 }
 
@@ -133,7 +133,8 @@ TEST(Board, KeptCsvAndJsonLinesParse) {
                       {3, "position", "2"},
                       {4, "lap_from_fastest_lap", "true"},
                       {6, "driver", "'=HYPERLINK(\"http://x\")"},  // shown by a spreadsheet, never run
-                      {7, "reason_code", "not_best"}});
+                      {7, "reason_code", "cannot_be_read"},  // problems first
+                      {static_cast<int>(files), "reason_code", "not_best"}});  // laps that are not a driver's best last
     const std::string json = read_text(kept / "board.jsonl");
     std::size_t lines = 0;
     for (std::size_t at = 0; at < json.size(); ++lines) {
@@ -241,13 +242,14 @@ TEST(Board, FaultsOfTheRules) {
 
 TEST(Board, NothingRankedIsABoardToo) {
     const ToolRun none = run_tool(PITWISE_BINARY, {"--board"});
-    EXPECT_EQ(none.out, "No hotlap is ranked.\n");
+    EXPECT_EQ(none.out, "Rules: every aid allowed\n\nNo hotlap is ranked.\n");
     EXPECT_EQ(none.status, 0);
+    // A name that does not exist still has its row, and then the status is 1.
     const ToolRun missing = run_on_files({}, {"--board", "--markdown", "missing.gp3"});
     EXPECT_EQ(missing.out,
-              "No hotlap is ranked.\n\n## Left out\n\n| File | Reason |\n| :--- | :--- |\n"
+              "Rules: every aid allowed\n\nNo hotlap is ranked.\n\n## Left out\n\n| File | Reason |\n| :--- | :--- |\n"
               "| missing.gp3 | cannot be read: could not open file 'missing.gp3': No such file or directory |\n");
-    EXPECT_EQ(missing.status, 0);
+    EXPECT_EQ(missing.status, 1);
 }
 
 #if !defined(_WIN32)

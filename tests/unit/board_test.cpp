@@ -358,7 +358,7 @@ TEST(BoardTexts, GapsAidsAndRules) {
     EXPECT_EQ(aids_text(std::nullopt), "");
     EXPECT_EQ(aids_text(0), "none");
     EXPECT_EQ(aids_text(0x81), "F1 F8");
-    EXPECT_EQ(rules_text({}), "");
+    EXPECT_EQ(rules_text({}), "Rules: every aid allowed");
     BoardRules rules = track_rule(14);
     rules.release = 100;
     rules.allowed_aids = kF2 | 0x20;
@@ -381,14 +381,15 @@ TEST(BoardTexts, ReasonsInWords) {
         }());
     std::vector<std::string> texts;
     for (const LeftOut& left : board.left_out) texts.push_back(left_out_text(board, left));
+    // Problems first, in the order of the reasons; the laps that are not a driver's best last.
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         "same lap as a",
-                         "not this driver's best (a is)",
                          "cannot be read: could not open file 'caf\xC3\xA9.gp3': No such file or directory",
-                         "aid not allowed (F1 Auto Brake)",
-                         "aids not allowed (F1 Auto Brake, F7 Throttle Help)",
                          "another track (N\xC3\xBCrburgring)",
                          "another release (1.00)",
+                         "aid not allowed (F1 Auto Brake)",
+                         "aids not allowed (F1 Auto Brake, F7 Throttle Help)",
+                         "same lap as a",
+                         "not this driver's best (a is)",
                      }));
 }
 
@@ -475,6 +476,7 @@ TEST(BoardForms, TextAlignsColumnsByCharacters) {
     const Board board = rank_board({lap("a.gp3", "J\xFCrgen", 100000), lap("bb.gp3", "Al", 100250)}, {});
     const std::string text = written(board, BoardForm::text);
     EXPECT_EQ(text,
+              "Rules: every aid allowed\n\n"
               "Monza\n"
               "Pos  Driver  Lap time     Gap  Split 1  Split 2  Aids  Release  File\n"
               "  1  J\xC3\xBCrgen  1:40.000" + std::string(28, ' ') + "none  1.13     a.gp3\n"

@@ -11,6 +11,7 @@
 #include "cli/driver.hpp"
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
+#include "report/csv_columns.hpp"
 
 namespace pitwise {
 namespace {
@@ -208,8 +209,9 @@ TEST(CliOptions, BatchAndBoardOptions) {
         {{"--board", "--allow-aids", "F2,F6"}, std::nullopt, std::nullopt, 0x22},
         {{"--board", "--allow-aids=f8,F1,F1"}, std::nullopt, std::nullopt, 0x81},
         {{"--board", "--no-aids"}, std::nullopt, std::nullopt, 0x00},
-        {{"--board", "--no-aids", "--allow-aids", "F3"}, std::nullopt, std::nullopt, 0x04},
-        {{"--board", "--allow-aids", "F3", "--no-aids"}, std::nullopt, std::nullopt, 0x00},
+        {{"--board", "--track", "nurburgring"}, 14, std::nullopt, 0xFF},  // accents and case folded
+        {{"--board", "--track", "SPA"}, 12, std::nullopt, 0xFF},          // a unique beginning
+        {{"--board", "--track=monte"}, 5, std::nullopt, 0xFF},
     };
     for (const auto& c : rules) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -218,6 +220,13 @@ TEST(CliOptions, BatchAndBoardOptions) {
         EXPECT_EQ(options.rules.release, c.release);
         EXPECT_EQ(options.rules.allowed_aids, c.allowed_aids);
     }
+}
+
+// Every CSV column's name, as the message of an unknown --require field lists them.
+std::string csv_field_list() {
+    std::string list;
+    for (const char* name : kCsvColumnNames) list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
 }
 
 // A fault of the command line is one message; the scan names no file then,
@@ -253,6 +262,28 @@ TEST(CliOptions, FaultsOfTheCommandLine) {
         {typed({"--allow-aids=F1"}), "option '--allow-aids' works with --board only"},
         {typed({"--markdown", "a.gp3"}), "option '--markdown' works with --board only"},
         {typed({"--html"}), "option '--html' works with --board only"},
+        {typed({"--bbcode"}), "option '--bbcode' works with --board only"},
+        {typed({"--title", "Round 3", "a.gp3"}), "option '--title' works with --board only"},
+        {typed({"--board", "--track", "m"}), "no track is named 'm'; the tracks are " + tracks},  // Melbourne, Monte Carlo, ...
+        {typed({"--board", "--no-aids", "--allow-aids", "F3"}),
+         "--no-aids and --allow-aids are two rules for the aids: give one of them"},
+        {typed({"--board", "--allow-aids", "F3", "--no-aids"}),
+         "--no-aids and --allow-aids are two rules for the aids: give one of them"},
+        {typed({"--board", "--file-names", "short"}), "--file-names takes path|base|none, not 'short'"},
+        {typed({"--board", "--left-out=some"}), "--left-out takes all|problems|none, not 'some'"},
+        {typed({"--board", "--entrant-by", "sender"}), "--entrant-by takes name|folder, not 'sender'"},
+        {typed({"--board", "--require", "level"}),
+         "--require takes a field, an operator (=, !=, <, <=, >, >=) and a value, not 'level'"},
+        {typed({"--board", "--require", "levl=Ace"}), "--require: no field is named 'levl'; the fields are " + csv_field_list()},
+        {typed({"--board", "--require", "frame_rate>=fast"}),
+         "--require: the field frame_rate holds numbers, not 'fast'; the fields are " + csv_field_list()},
+        // Outside the text report an unknown option may be a file's name: it is refused.
+        {typed({"--board", "-Jos fastest.gp3", "a.gp3"}),
+         "unknown option '-Jos fastest.gp3' (to read a file of that name, put -- before the file names)"},
+        {typed({"--csv", "a.gp3", "-x"}), "unknown option '-x' (to read a file of that name, put -- before the file names)"},
+        {typed({"--json", "-real.gp3"}),
+         "unknown option '-real.gp3' (to read a file of that name, put -- before the file names)"},
+        {typed({"--board", "-"}), "unknown option '-' (to read a file of that name, put -- before the file names)"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> texts;
@@ -363,7 +394,8 @@ TEST(CliInputs, AFolderThatCannotBeReadHasItsRecord) {
             EXPECT_EQ(out.text(), c.output);
         }
         EXPECT_TRUE(opened.empty());
-        EXPECT_EQ(status, c.arguments[0] == "--json" ? 2 : 0);
+        // A name of the command line that cannot be opened: the board says so with status 1.
+        EXPECT_EQ(status, c.arguments[0] == "--json" ? 2 : c.arguments[0] == "--board" ? 1 : 0);
     }
 }
 

@@ -1,0 +1,40 @@
+// The board as BBCode, for the forums that take it rather than Markdown:
+// each title in [b], each table aligned in columns inside [code], which
+// keeps a fixed-width font. A square bracket of a name would start or end a
+// tag: it is shown as a round one.
+#include <string>
+
+#include "board/board_forms.hpp"
+#include "board/board_table.hpp"
+#include "board/board_texts.hpp"
+
+namespace pitwise {
+namespace {
+
+std::string without_tags(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == '[') c = '(';
+        else if (c == ']') c = ')';
+    }
+    return out;
+}
+
+void write_table(OutputSink& out, const DisplayTable& table) {
+    DisplayTable shown = table;
+    for (auto& row : shown.rows) {
+        for (std::string& cell : row) cell = without_tags(cell);
+    }
+    std::string text = joined({"[b]", without_tags(table.title), "[/b]\n[code]\n", aligned_rows(shown), "[/code]\n"});
+    if (table.fastest_lap_note) text += joined({kFastestLapNote, "\n"});
+    out.write(text);
+}
+
+}  // namespace
+
+void write_board_bbcode(OutputSink& out, const Board& board) {
+    const auto paragraph = [](std::string_view text) { return joined({without_tags(text), "\n"}); };
+    write_sections(out, board, {"\n", paragraph, write_table});
+}
+
+}  // namespace pitwise
