@@ -26,7 +26,7 @@ void write_table(OutputSink& out, const DisplayTable& table) {
         for (std::string& cell : row) cell = without_tags(cell);
     }
     std::string text = joined({"[b]", without_tags(table.title), "[/b]\n[code]\n", aligned_rows(shown), "[/code]\n"});
-    if (table.fastest_lap_note) text += joined({kFastestLapNote, "\n"});
+    for (const std::string& note : table.notes) text += joined({without_tags(note), "\n"});
     out.write(text);
 }
 
@@ -34,7 +34,8 @@ void write_table(OutputSink& out, const DisplayTable& table) {
 
 void write_board_bbcode(OutputSink& out, const Board& board) {
     const auto paragraph = [](std::string_view text) { return joined({without_tags(text), "\n"}); };
-    write_sections(out, board, {"\n", paragraph, write_table});
+    const auto title = [](std::string_view text) { return joined({"[b]", without_tags(text), "[/b]\n"}); };
+    write_sections(out, board, {"\n", paragraph, write_table, title});
 }
 
 }  // namespace pitwise

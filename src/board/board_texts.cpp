@@ -31,6 +31,19 @@ std::string aids_text(const std::optional<std::uint8_t>& aids) {
     return text;
 }
 
+std::string shown_aids_text(std::uint8_t in_use, std::uint8_t logged) {
+    if (in_use == 0) return "none";
+    std::string text;
+    for (std::size_t i = 0; i < kAidNames.size(); ++i) {
+        if ((in_use & (1u << i)) == 0) continue;
+        if (!text.empty()) text += ' ';
+        text += 'F';
+        text += static_cast<char>('1' + i);
+        if ((logged & (1u << i)) != 0) text += '+';
+    }
+    return text;
+}
+
 std::string gap_text(std::uint32_t gap_ms) {
     if (gap_ms == 0) return {};
     const TimeText time = lap_time_text(gap_ms);

@@ -16,6 +16,12 @@ namespace pitwise {
 // empty when the aids were not read.
 std::string aids_text(const std::optional<std::uint8_t>& aids);
 
+// The aids in use as the tables people read show them: "F1 F2+", each aid
+// the controller log shows in use marked "+" (kAidsKey), "none" when none is.
+std::string shown_aids_text(std::uint8_t in_use, std::uint8_t logged);
+inline constexpr std::string_view kAidsKey =
+    "Aids: F1 switched on in the file; F1+ used, as its controller log shows";
+
 // "+0.063", or "+1:02.345" from a minute on; empty for no gap.
 std::string gap_text(std::uint32_t gap_ms);
 

@@ -18,7 +18,9 @@ constexpr char kPageStart[] =
     "<meta charset=\"utf-8\">\n"
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-    "<title>Hotlap board</title>\n"
+    "<title>";
+constexpr char kPageStyle[] =
+    "</title>\n"
     "<style>\n"
     "body { font-family: system-ui, sans-serif; margin: 1rem auto; max-width: 72rem; padding: 0 1rem; }\n"
     ".scroll { overflow-x: auto; }\n"
@@ -32,7 +34,8 @@ constexpr char kPageStart[] =
     "</style>\n"
     "</head>\n"
     "<body>\n"
-    "<h1>Hotlap board</h1>\n";
+    "<h1>";
+constexpr char kDefaultTitle[] = "Hotlap board";
 
 constexpr char kPageEnd[] = "</body>\n</html>\n";
 
@@ -75,7 +78,7 @@ void write_table(OutputSink& out, const DisplayTable& table) {
         text += "</tr>\n";
     }
     text += "</tbody>\n</table>\n</div>\n";
-    if (table.fastest_lap_note) text += joined({"<p>", escaped(kFastestLapNote), "</p>\n"});
+    for (const std::string& note : table.notes) text += joined({"<p>", escaped(note), "</p>\n"});
     text += "</section>\n";
     out.write(text);
 }
@@ -83,7 +86,8 @@ void write_table(OutputSink& out, const DisplayTable& table) {
 }  // namespace
 
 void write_board_html(OutputSink& out, const Board& board) {
-    out.write(kPageStart);
+    const std::string title = escaped(board.layout.title.empty() ? kDefaultTitle : shown_text(board.layout.title));
+    out.write(joined({kPageStart, title, kPageStyle, title, "</h1>\n"}));
     const auto paragraph = [](std::string_view text) { return joined({"<p>", escaped(text), "</p>\n"}); };
     write_sections(out, board, {"", paragraph, write_table});
     out.write(kPageEnd);

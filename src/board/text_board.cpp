@@ -68,7 +68,7 @@ namespace {
 void write_table(OutputSink& out, const DisplayTable& table) {
     std::string text = joined({table.title, "\n"});
     text += aligned_rows(table);
-    if (table.fastest_lap_note) text += joined({kFastestLapNote, "\n"});
+    for (const std::string& note : table.notes) text += joined({note, "\n"});
     out.write(text);
 }
 
@@ -76,7 +76,7 @@ void write_table(OutputSink& out, const DisplayTable& table) {
 
 void write_board_text(OutputSink& out, const Board& board) {
     const auto paragraph = [](std::string_view text) { return joined({text, "\n"}); };
-    write_sections(out, board, {"\n", paragraph, write_table});
+    write_sections(out, board, {"\n", paragraph, write_table, paragraph});
 }
 
 }  // namespace pitwise

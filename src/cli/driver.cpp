@@ -116,7 +116,9 @@ int run_text(const std::vector<Argument>& arguments, const Options& options, Dri
     const bool latin1_names = context.latin1_names && !text_options.stored_text_utf8;
     int status = 0;
     for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
-        const std::string shown = shown_name(name, latin1_names);
+        // On a terminal a stranger's file name never reaches it raw.
+        const std::string shown =
+            context.terminal ? name_for_terminal(shown_name(name, latin1_names)) : shown_name(name, latin1_names);
         context.out.write("\n*** ");
         context.out.write(shown);
         context.out.write(":\n");
@@ -147,7 +149,7 @@ int run_records(const std::vector<Argument>& arguments, const Options& options, 
         const FileFacts facts = read_named_file(name, folder_error, read_options, run, context);
         const bool warned = options.strict && facts.checksum_mismatch;
         all_reported = all_reported && record_status(facts) == "reported" && !warned;
-        if (csv) write_csv_row(context.out, name, facts);
+        if (csv) write_csv_row(context.out, context.terminal ? name_for_terminal(name) : name, facts);
         else write_json_record(context.out, name, facts);
         output_failed = !output_holds(context);
         return !output_failed;

@@ -247,8 +247,9 @@ TEST(Board, NothingRankedIsABoardToo) {
     // A name that does not exist still has its row, and then the status is 1.
     const ToolRun missing = run_on_files({}, {"--board", "--markdown", "missing.gp3"});
     EXPECT_EQ(missing.out,
-              "Rules: every aid allowed\n\nNo hotlap is ranked.\n\n## Left out\n\n| File | Reason |\n| :--- | :--- |\n"
-              "| missing.gp3 | cannot be read: could not open file 'missing.gp3': No such file or directory |\n");
+              "Rules: every aid allowed\n\nNo hotlap is ranked.\n\n## Left out\n\n| File | Entrant | Reason |\n"
+              "| :--- | :--- | :--- |\n"
+              "| missing.gp3 |  | cannot be read: could not open file 'missing.gp3': No such file or directory |\n");
     EXPECT_EQ(missing.status, 1);
 }
 

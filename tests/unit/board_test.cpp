@@ -415,7 +415,7 @@ TEST(BoardForms, MarkdownEscapesMarkupInNames) {
               std::string::npos)
         << markdown;
     EXPECT_NE(markdown.find("| =1+2\\|\\<b\\>.gp3 |\n"), std::string::npos) << markdown;
-    EXPECT_NE(markdown.find("| a?b?.gp3 | not a hotlap: a saved game |\n"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("| a?b?.gp3 |  | not a hotlap: a saved game |\n"), std::string::npos) << markdown;
 }
 
 TEST(BoardForms, HtmlEscapesEveryStoredText) {
@@ -447,7 +447,7 @@ TEST(BoardForms, CsvDefendsFormulasAndQuotes) {
         }
     }
     ASSERT_EQ(records.size(), 3u) << csv;
-    for (const std::string& record : records) EXPECT_EQ(testing::csv_fields(record), 14u) << record;
+    for (const std::string& record : records) EXPECT_EQ(testing::csv_fields(record), 15u) << record;
 }
 
 TEST(BoardForms, JsonLinesHoldOneObjectPerFile) {
@@ -467,7 +467,7 @@ TEST(BoardForms, JsonLinesHoldOneObjectPerFile) {
               0u)
         << lines[0];
     EXPECT_NE(lines[1].find("\"file\":\"a\\nb\x7F.gp3\""), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("\"reason_code\":\"not_a_hotlap\",\"reason\":\"not a hotlap: a saved game\"}"),
+    EXPECT_NE(lines[1].find("\"reason_code\":\"not_a_hotlap\",\"reason\":\"not a hotlap: a saved game\",\"entrant\":null}"),
               std::string::npos)
         << lines[1];
 }
@@ -480,7 +480,8 @@ TEST(BoardForms, TextAlignsColumnsByCharacters) {
               "Monza\n"
               "Pos  Driver  Lap time     Gap  Split 1  Split 2  Aids  Release  File\n"
               "  1  J\xC3\xBCrgen  1:40.000" + std::string(28, ' ') + "none  1.13     a.gp3\n"
-              "  2  Al      1:40.250  +0.250" + std::string(20, ' ') + "none  1.13     bb.gp3\n");
+              "  2  Al      1:40.250  +0.250" + std::string(20, ' ') + "none  1.13     bb.gp3\n"
+              "Aids: F1 switched on in the file; F1+ used, as its controller log shows\n");
 }
 
 }  // namespace

@@ -374,7 +374,7 @@ TEST(CliInputs, AFolderThatCannotBeReadHasItsRecord) {
          "{\"file\":\"locked\",\"track\":null,\"position\":null,\"driver\":null,\"lap_time\":null,\"lap_ms\":null,"
          "\"gap_ms\":null,\"split1_ms\":null,\"split2_ms\":null,\"aids\":null,\"release\":null,"
          "\"lap_from_fastest_lap\":null,\"reason_code\":\"cannot_be_read\",\"reason\":\"cannot be read: could not "
-         "open file 'locked': " + reason + "\"}\n"},
+         "open file 'locked': " + reason + "\",\"entrant\":null}\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
