@@ -97,6 +97,8 @@ RequirementRead read_requirement(std::string_view text) {
             break;
         }
     }
+    // "<>" or "==" is no operator of a rule: a value never begins with one's character.
+    if (found != nullptr && text.substr(at + found->text.size()).find_first_of("=!<>") == 0) found = nullptr;
     if (found == nullptr) {
         return {std::nullopt, filled("pitwise: --require: no operator in '%s' (=, !=, <, <=, >, >=)", {text})};
     }
