@@ -149,20 +149,7 @@ TEST(Board, KeptCsvAndJsonLinesParse) {
 // Each file's place as the CSV gives it: the position, or the reason's code.
 std::map<std::string, std::string> places(const std::string& csv) {
     std::map<std::string, std::string> result;
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row(1);
-    bool quoted = false;
-    for (std::size_t i = 3; i < csv.size(); ++i) {  // after the byte-order mark
-        const char c = csv[i];
-        if (quoted && c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') row.back() += csv[++i];
-        else if (c == '"') quoted = !quoted;
-        else if (!quoted && c == ',') row.emplace_back();
-        else if (!quoted && c == '\r') {
-            rows.push_back(row);
-            row.assign(1, "");
-            ++i;
-        } else row.back() += c;
-    }
+    const std::vector<std::vector<std::string>> rows = csv_table_rows(csv);
     const std::vector<std::string>& header = rows.at(0);
     const auto column = [&header](const std::string& name) {
         return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());

@@ -53,4 +53,24 @@ inline ToolRun run_on_file(const Bytes& file, const std::vector<std::string>& op
     return run_on_files({{"f.gp3", file}}, arguments);
 }
 
+// The rows of a CSV the tool wrote (a byte-order mark, CRLF after each
+// row, quotes doubled inside quoted cells), the header first.
+inline std::vector<std::vector<std::string>> csv_table_rows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row(1);
+    bool quoted = false;
+    for (std::size_t i = 3; i < csv.size(); ++i) {  // after the byte-order mark
+        const char c = csv[i];
+        if (quoted && c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') row.back() += csv[++i];
+        else if (c == '"') quoted = !quoted;
+        else if (!quoted && c == ',') row.emplace_back();
+        else if (!quoted && c == '\r') {
+            rows.push_back(row);
+            row.assign(1, "");
+            ++i;
+        } else row.back() += c;
+    }
+    return rows;
+}
+
 }  // namespace pitwise::testing
