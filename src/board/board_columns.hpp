@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/fixed_text.hpp"
 #include "base/text_encoding.hpp"
 #include "board/board_texts.hpp"
 #include "pitwise/board.hpp"
@@ -54,14 +55,6 @@ struct BoardCell {
     bool marked = false;       // lap_time: ranked from the file's fastest lap: shown with "*" (kFastestLapNote)
 };
 
-// The text of a fixed-width character array, up to its first nul.
-template <std::size_t Width>
-constexpr std::string_view fixed_text(const char (&chars)[Width]) {
-    std::size_t length = 0;
-    while (length < Width && chars[length] != '\0') ++length;
-    return {chars, length};
-}
-
 using BoardCellGetter = BoardCell (*)(const BoardRecord&);
 
 struct BoardColumnRow {
@@ -73,7 +66,8 @@ struct BoardColumnRow {
     constexpr std::string_view name_view() const { return fixed_text(name); }
     constexpr std::string_view heading_view() const { return fixed_text(heading); }
     constexpr bool numeric() const {  // aligned to the right where people read it
-        return kind == BoardCellKind::lap_time || kind == BoardCellKind::count || kind == BoardCellKind::time_ms || kind == BoardCellKind::gap_ms;
+        return kind == BoardCellKind::lap_time || kind == BoardCellKind::count || kind == BoardCellKind::time_ms ||
+               kind == BoardCellKind::gap_ms;
     }
 };
 
@@ -143,48 +137,59 @@ inline constexpr BoardColumnRow kBoardColumns[] = {
 };
 // clang-format on
 
-// The index of the column named `name`; a name no row has stops the build.
-constexpr std::size_t column_named(std::string_view name) {
-    for (std::size_t i = 0; i < std::size(kBoardColumns); ++i) {
-        if (kBoardColumns[i].name_view() == name) return i;
+// The index of the column of `columns` named `name`; a name no row has
+// stops the build.
+template <std::size_t N>
+constexpr std::size_t column_named(const BoardColumnRow (&columns)[N], std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (columns[i].name_view() == name) return i;
     }
-    board_column_fault("a table names a column that kBoardColumns does not have");
+    board_column_fault("a table names a column that its columns do not have");
     return 0;
 }
 
-constexpr bool names_are_unique() {
-    for (std::size_t i = 0; i < std::size(kBoardColumns); ++i) {
-        if (kBoardColumns[i].name_view().empty()) return false;
-        for (std::size_t j = i + 1; j < std::size(kBoardColumns); ++j) {
-            if (kBoardColumns[i].name_view() == kBoardColumns[j].name_view()) return false;
+// Every column of `columns` has a name of its own; else the build stops.
+template <std::size_t N>
+constexpr bool board_names_unique(const BoardColumnRow (&columns)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (columns[i].name_view().empty()) board_column_fault("a board column with no name");
+        for (std::size_t j = i + 1; j < N; ++j) {
+            if (columns[i].name_view() == columns[j].name_view()) {
+                board_column_fault("two board columns with the same name");
+            }
         }
     }
     return true;
 }
-static_assert(names_are_unique(), "every board column has a name of its own");
+static_assert(board_names_unique(kBoardColumns));
 
 }  // namespace board_columns_detail
 
+using board_columns_detail::board_names_unique;
 using board_columns_detail::kBoardColumns;
+
+// The indices into `columns` of the columns named, in that order; a name no
+// row has, or a row with no heading, stops the build.
+template <std::size_t N, std::size_t Count>
+constexpr std::array<std::size_t, Count> board_columns_named(const BoardColumnRow (&columns)[N],
+                                                             const std::string_view (&names)[Count]) {
+    std::array<std::size_t, Count> shown{};
+    for (std::size_t i = 0; i < Count; ++i) {
+        shown[i] = board_columns_detail::column_named(columns, names[i]);
+        if (columns[shown[i]].heading_view().empty()) board_column_fault("a shown column without a heading");
+    }
+    return shown;
+}
 
 // The columns of a track's table and of the table of the files left out, in
 // the order people read them.
-template <std::size_t Count>
-constexpr std::array<std::size_t, Count> board_columns_named(const std::string_view (&names)[Count]) {
-    std::array<std::size_t, Count> columns{};
-    for (std::size_t i = 0; i < Count; ++i) {
-        columns[i] = board_columns_detail::column_named(names[i]);
-        if (kBoardColumns[columns[i]].heading_view().empty()) board_column_fault("a shown column without a heading");
-    }
-    return columns;
-}
-inline constexpr std::array kTrackColumns = board_columns_named(
+inline constexpr std::array kTrackColumns = board_columns_named(kBoardColumns,
     {"position", "driver", "lap_time", "gap_ms", "split1_ms", "split2_ms", "aids", "release", "file"});
 // With entrants that are not the drivers' names (a list, or folders), a
 // track's table names them beside the driver.
-inline constexpr std::array kTrackEntrantColumns = board_columns_named(
+inline constexpr std::array kTrackEntrantColumns = board_columns_named(kBoardColumns,
     {"position", "entrant", "driver", "lap_time", "gap_ms", "split1_ms", "split2_ms", "aids", "release", "file"});
-inline constexpr std::array kLeftOutColumns = board_columns_named({"file", "entrant", "reason"});
+inline constexpr std::array kLeftOutColumns = board_columns_named(kBoardColumns, {"file", "entrant", "reason"});
 
 // The cell of `column` for `record` in each form.
 std::string board_csv_cell(const BoardColumnRow& column, const BoardRecord& record);

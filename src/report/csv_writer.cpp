@@ -90,7 +90,7 @@ void write_csv_row(OutputSink& out, std::string_view file_name, const FileFacts&
 
 std::optional<std::size_t> csv_column_index(std::string_view name) {
     for (std::size_t i = 0; i < kCsvColumnCount; ++i) {
-        if (name == kCsvColumnNames[i]) return i;
+        if (column_name(kCsvColumns[i]).view() == name) return i;  // the name its row of the description gives
     }
     return std::nullopt;
 }
