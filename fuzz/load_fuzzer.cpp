@@ -24,6 +24,12 @@
 // every entry lands in exactly one place, the places agree with the laps
 // (positions, gaps, the file that counts instead), and every form is written
 // in valid UTF-8, the CSV and JSON Lines with one record per file.
+// The organiser's week: the whole input is read as an entrants file and
+// bytes 20..31 as a --require rule; what reads as one joins the rules
+// (byte 11's top bit: an entrants list of the name's first folder and of
+// the driver's name when the input reads as none; byte 10's low bit: the
+// entrant by first folder), so entrants and rules are fed too and every file
+// still lands exactly once.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -120,12 +126,33 @@ constexpr std::size_t kBoardNameAt = 12;
 constexpr std::size_t kBoardNameLength = 8;
 constexpr std::size_t kBoardRing = 8;
 
-pitwise::BoardRules board_rules_for(pitwise::ByteView file) {
+constexpr std::size_t kRequireAt = 20;
+constexpr std::size_t kRequireLength = 12;
+
+pitwise::BoardRules board_rules_for(pitwise::ByteView file, const pitwise::FileFacts& facts, const std::string& name) {
     const std::uint8_t which = file.u8(kBoardRulesAt);
     pitwise::BoardRules rules;
     if (which & 0x01) rules.track_index = which >> 4;
     if (which & 0x02) rules.release = (which & 0x04) ? 113 : 100;
     if (which & 0x08) rules.allowed_aids = file.u8(kAidsAllowedAt);
+    if (file.u8(kAidsAllowedAt) & 0x01) rules.entrant_by = pitwise::EntrantBy::folder;
+    std::string rule;
+    for (std::size_t i = 0; i < kRequireLength; ++i) rule.push_back(static_cast<char>(file.u8(kRequireAt + i)));
+    const pitwise::RequirementRead read = pitwise::read_requirement(rule.substr(0, rule.find('\0')));
+    require(read.requirement.has_value() != !read.error.empty(), "a rule reads as a rule or as its fault");
+    if (read.requirement) rules.requirements.push_back(*read.requirement);
+    pitwise::EntrantsList list = pitwise::read_entrants(
+        std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    if (list.error.empty()) {
+        rules.entrants = std::move(list.entrants);
+    } else if (which & 0x80) {
+        const pitwise::BoardEntry entry = pitwise::board_entry(facts, name);
+        const std::string folder = pitwise::first_folder(entry);
+        const std::string driver = pitwise::latin1_to_utf8(entry.driver.value_or(""));
+        const std::string csv = "entrant,driver,folder\nby folder,,\"" + folder + "\"\nby name,\"" + driver + "\",\n";
+        list = pitwise::read_entrants(csv);
+        if (list.error.empty()) rules.entrants = std::move(list.entrants);
+    }
     return rules;
 }
 
@@ -175,7 +202,9 @@ void check_board_places(const pitwise::Board& board) {
             require(lap.position == (tied ? track.laps[k - 1].position : k + 1), "a position is 1 + the faster laps");
         }
     }
-    for (const pitwise::LeftOut& left : board.left_out) {
+    for (std::size_t k = 0; k < board.left_out.size(); ++k) {
+        const pitwise::LeftOut& left = board.left_out[k];
+        require(k == 0 || board.left_out[k - 1].reason <= left.reason, "the files left out are in the order of reasons");
         ++places.at(left.entry);
         if (left.reason != pitwise::LeftOutReason::same_lap && left.reason != pitwise::LeftOutReason::not_best) continue;
         const pitwise::BoardEntry& entry = entries.at(left.entry);
@@ -185,9 +214,9 @@ void check_board_places(const pitwise::Board& board) {
             require(counted.image_digest == entry.image_digest && left.counted < left.entry,
                     "the same lap is an earlier file's image");
         } else {
-            require(counted.driver == entry.driver && counted.track_index == entry.track_index &&
-                        *counted.lap_ms <= *entry.lap_ms,
-                    "a driver's best is theirs, on the track, no slower");
+            require(counted.entrant == entry.entrant && counted.track_index == entry.track_index &&
+                        *counted.lap_ms <= *entry.lap_ms && left.equal_lap == (*counted.lap_ms == *entry.lap_ms),
+                    "an entrant's best is theirs, on the track, no slower");
         }
     }
     require(std::all_of(places.begin(), places.end(), [](int n) { return n == 1; }),
@@ -201,17 +230,19 @@ struct BoardRing {
 };
 
 void check_board(BoardRing& ring, const pitwise::FileFacts& facts, pitwise::ByteView file) {
-    ring.entries[ring.next++ % kBoardRing] = pitwise::board_entry(facts, board_name_for(file));
+    const std::string name = board_name_for(file);
+    const pitwise::BoardRules rules = board_rules_for(file, facts, name);
+    ring.entries[ring.next++ % kBoardRing] = pitwise::board_entry(facts, name, rules);
     std::vector<pitwise::BoardEntry> entries;
     for (const auto& entry : ring.entries) {
         if (entry) entries.push_back(*entry);
     }
     const std::size_t count = entries.size();
-    const pitwise::Board board = pitwise::rank_board(std::move(entries), board_rules_for(file));
+    const pitwise::Board board = pitwise::rank_board(std::move(entries), rules);
     check_board_places(board);
 
     for (const pitwise::BoardForm form :
-         {pitwise::BoardForm::text, pitwise::BoardForm::markdown, pitwise::BoardForm::html}) {
+         {pitwise::BoardForm::text, pitwise::BoardForm::markdown, pitwise::BoardForm::html, pitwise::BoardForm::bbcode}) {
         board_form(board, form);
     }
     const std::string csv = board_form(board, pitwise::BoardForm::csv);

@@ -32,9 +32,8 @@ std::string folder_form(std::string_view path) {
     return out;
 }
 
-// The folder `folder` is `relative`'s folder or one above it.
-bool in_folder(std::string_view relative, const std::string& folder) {
-    const std::string path = folder_form(relative);
+// The folder `folder` is the folder of `path` (in folder_form) or one above it.
+bool in_folder(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
@@ -98,9 +97,10 @@ std::string first_folder(const BoardEntry& entry) {
 std::optional<std::string> entrant_of(const BoardEntry& entry, const BoardRules& rules) {
     const std::string driver = compared_name(latin1_to_utf8(entry.driver.value_or("")));
     if (rules.entrants) {
+        const std::string path = folder_form(entry.relative);
         for (const Entrant& row : *rules.entrants) {
             if (!row.driver.empty() && row.driver != driver) continue;
-            if (!row.folder.empty() && !in_folder(entry.relative, row.folder)) continue;
+            if (!row.folder.empty() && !in_folder(path, row.folder)) continue;
             return row.name;
         }
         return std::nullopt;
