@@ -6,9 +6,11 @@
 // (tests/e2e/expected/week/); the cases around it check one thing each.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstdlib>
@@ -20,7 +22,9 @@
 #include <vector>
 
 #include "e2e/e2e_support.hpp"
+#if !defined(_WIN32)
 #include "support/attached_run.hpp"
+#endif
 
 namespace pitwise::testing {
 namespace {
@@ -49,6 +53,25 @@ Bytes week_file(const WeekLap& wanted) {
     return make_file(kKindHotlap, image.bytes());
 }
 
+// Each file's place as the CSV gives it: "#<position> <entrant>", or the reason's code.
+std::map<std::string, std::string> places(const std::string& csv) {
+    std::map<std::string, std::string> result;
+    const std::vector<std::vector<std::string>> rows = csv_table_rows(csv);
+    if (rows.empty()) return result;
+    const std::vector<std::string>& header = rows.at(0);
+    const auto column = [&header](const std::string& name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string>& cells = rows[r];
+        const std::string& position = cells.at(column("position"));
+        result[cells.at(column("file"))] =
+            position.empty() ? cells.at(column("reason_code")) : "#" + position + " " + cells.at(column("entrant"));
+    }
+    return result;
+}
+
+#if !defined(_WIN32)  // folders walked with '/' between names, POSIX files
 std::string read_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << "cannot read " << path;
@@ -131,24 +154,6 @@ TEST(LeagueWeek, EachFormIsTheKeptOne) {
     }
 }
 
-// Each file's place as the CSV gives it: "#<position> <entrant>", or the reason's code.
-std::map<std::string, std::string> places(const std::string& csv) {
-    std::map<std::string, std::string> result;
-    const std::vector<std::vector<std::string>> rows = csv_table_rows(csv);
-    if (rows.empty()) return result;
-    const std::vector<std::string>& header = rows.at(0);
-    const auto column = [&header](const std::string& name) {
-        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
-    };
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const std::vector<std::string>& cells = rows[r];
-        const std::string& position = cells.at(column("position"));
-        result[cells.at(column("file"))] =
-            position.empty() ? cells.at(column("reason_code")) : "#" + position + " " + cells.at(column("entrant"));
-    }
-    return result;
-}
-
 // Who counts, by each way of naming entrants.
 TEST(LeagueWeek, EntrantsByListFolderOrStoredName) {
     const Week week;
@@ -219,6 +224,8 @@ TEST(LeagueWeek, FileNamesAndLeftOutList) {
     EXPECT_NE(listed_none.out.find("2 hidden files and folders passed over"), std::string::npos) << listed_none.out;
 }
 
+#endif
+
 // Every operator of --require on a field of numbers and one of text.
 TEST(LeagueWeek, RequireEveryOperator) {
     ScratchDir dir;
@@ -274,6 +281,7 @@ TEST(LeagueWeek, DashNamedFiles) {
     EXPECT_EQ(text.status, 0);
 }
 
+#if !defined(_WIN32)  // folders walked with '/' between names, POSIX files
 // A folder holding only an archive is no empty board; a folder named that is not there gives status 1.
 TEST(LeagueWeek, NothingDroppedWithoutAWord) {
     ScratchDir dir;
@@ -368,6 +376,8 @@ TEST(LeagueWeek, FileNamesOnATerminal) {
     const ToolRun json = run_tool(PITWISE_BINARY, {"--json", "--", forged}, dir.path());
     EXPECT_NE(json.out.find("\"file\":\"a\\u001b[2Jb\\nc.gp3\""), std::string::npos) << json.out;
 }
+
+#endif
 
 }  // namespace
 }  // namespace pitwise::testing
