@@ -17,28 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The verbatim form of an absolute path, which the test needs to make such names at all.
-std::wstring verbatim(const fs::path& path) { return L"\\\\?\\" + fs::absolute(path).wstring(); }
-
+// The folder of such names, made by the build on the host (the Windows API
+// itself would not make them without the verbatim form either):
+// lig\AUX.gp3, lig\CON.gp3 and lig\week.\lap.gp3, copies of one example.
 class VerbatimPaths : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::path(dir_.path());
-        const std::wstring example = (fs::path(PITWISE_EXAMPLES_DIR) / "hotlap-100.gp3").wstring();
-        ASSERT_TRUE(CreateDirectoryW(verbatim(folder_ / L"lig").c_str(), nullptr));
-        ASSERT_TRUE(CreateDirectoryW((verbatim(folder_ / L"lig") + L"\\week.").c_str(), nullptr));
-        ASSERT_TRUE(CopyFileW(example.c_str(), (verbatim(folder_ / L"lig") + L"\\week.\\lap.gp3").c_str(), TRUE));
-        ASSERT_TRUE(CopyFileW(example.c_str(), (verbatim(folder_ / L"lig") + L"\\AUX.gp3").c_str(), TRUE));
-        ASSERT_TRUE(CopyFileW(example.c_str(), (verbatim(folder_ / L"lig") + L"\\CON.gp3").c_str(), TRUE));
-    }
-
     ToolRun run(const std::vector<std::wstring>& arguments) const {
         return run_wide_command_line(wide_command_line(fs::absolute(PITWISE_BINARY).wstring(), arguments),
-                                     folder_.wstring());
+                                     fs::path(PITWISE_ODD_NAMES_DIR).wstring());
     }
-
-    ScratchDir dir_;
-    fs::path folder_;
 };
 
 TEST_F(VerbatimPaths, TheWalkReadsEveryFile) {
