@@ -26,6 +26,9 @@ namespace pitwise {
 
 struct ReadOptions {
     std::int32_t forced_release = 0;  // 0: detect each file's release; else as with -z (100, 113)
+    // Whether to take the digest of the game image (FileFacts::image_digest,
+    // a hash of the whole image); a caller that never shows it saves that pass.
+    bool image_digest = true;
 };
 
 // The facts of a file from all of its bytes.

@@ -3,10 +3,9 @@
 // more than it holds, and never past the context's memory limit, so that a
 // context with a small limit stands in for exhausted memory in tests.
 //
-// A context may also own a second thread, started on first use and joined
-// when the context goes: the unpacker's checksum thread (container/unpack.cpp),
-// which takes a large packed body's checksum while the calling thread decodes
-// it. A context is used by one thread at a time.
+// A context holds buffers only: reading with it starts no thread and never
+// waits, so it works the same in a forked child. A context is used by one
+// thread at a time; a program that reads on several threads gives each its own.
 #pragma once
 
 #include <cstddef>
@@ -30,12 +29,6 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// The unpacker's checksum thread; only container/unpack.cpp knows it whole.
-class ChecksumThread;
-struct ChecksumThreadDeleter {
-    void operator()(ChecksumThread* thread) const noexcept;  // stops and joins it
-};
-
 class RunContext {
 public:
     static constexpr std::size_t kNoLimit = SIZE_MAX;
@@ -49,16 +42,11 @@ public:
         const std::size_t other = &buffer == &file_ ? image_.capacity() : file_.capacity();
         return memory_limit_ > other ? memory_limit_ - other : 0;
     }
-    // The checksum thread, started by the first call; null where the build
-    // has no threads or the thread could not be started.
-    ChecksumThread* checksum_thread();
 
 private:
     std::size_t memory_limit_;
     GrowableBuffer file_;
     GrowableBuffer image_;
-    std::unique_ptr<ChecksumThread, ChecksumThreadDeleter> checksum_thread_;
-    bool checksum_thread_tried_ = false;
 };
 
 }  // namespace pitwise

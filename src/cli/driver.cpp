@@ -117,7 +117,7 @@ std::string shown_name(const std::string& name, bool latin1) {
 
 int run_text(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
-    const ReadOptions read_options{options.forced_version};
+    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false};  // not shown
     TextOptions text_options;
     text_options.stored_text_utf8 = options.utf8 || context.utf8_output;
     text_options.visible_controls = context.terminal;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "container/checksum.hpp"
+#include "container/checksum_paths.hpp"
 #include "container/file_header.hpp"
 #include "container/unpack.hpp"
 
@@ -63,9 +64,9 @@ ContainerResult unpack_image(ByteView body, Checksum& sums, RunContext& context)
     std::int32_t count = kUnpackNoRoom;
     if (buffer.capacity() > 0) {
         count = unpack_body_summed(body.data(), input, buffer.data(),
-                                   static_cast<std::int32_t>(buffer.capacity()), sums, context);
+                                   static_cast<std::int32_t>(buffer.capacity()), sums);
     } else {
-        checksum_update(body.data(), input, sums.byte_sum, sums.rotating_sum);
+        checksum_over(body.data(), body.size(), sums);
     }
     if (count == kUnpackNoRoom) {
         count = unpack_body(body.data(), input, nullptr, 0);
@@ -117,7 +118,7 @@ ContainerResult open_container(ByteView file_bytes, RunContext& context) {
     if (header.body_is_packed()) {
         result = unpack_image(body, sums, context);
     } else {
-        checksum_update(body.data(), static_cast<std::int64_t>(body.size()), sums.byte_sum, sums.rotating_sum);
+        checksum_over(body.data(), body.size(), sums);
         result.verdict = ContainerVerdict::accepted;
         result.image = body;
     }

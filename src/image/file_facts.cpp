@@ -29,7 +29,7 @@ FileFacts facts_of(const ContainerResult& container, const ReadOptions& options)
     if (container.verdict == ContainerVerdict::refused) return refuse(container.refusal);
 
     const GameImage image = container.image;
-    facts.image_digest = image_digest(image);
+    if (options.image_digest) facts.image_digest = image_digest(image);
     if (image.size() < static_cast<std::size_t>(kMinLengthForFlag)) {
         return refuse(truncated(image.size(), kMinLengthForFlag));
     }
