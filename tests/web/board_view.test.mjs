@@ -144,7 +144,7 @@ test('the Board view ranks each track\'s hotlaps and gives each other file its r
   assert.equal(shown.status, '2 laps ranked on 1 track; 6 files left out.');
   // The names became no elements: the view holds only the page's own.
   const tags = await page.$$eval('#board-sections *', (elements) => [...new Set(elements.map((e) => e.localName))].sort());
-  assert.deepEqual(tags, ['div', 'h3', 'section', 'table', 'tbody', 'td', 'th', 'thead', 'tr']);
+  assert.deepEqual(tags, ['div', 'h3', 'p', 'section', 'table', 'tbody', 'td', 'th', 'thead', 'tr']);  // p: the aids' key under a table
   assertNoProblems(problems);
   await context.close();
 });
