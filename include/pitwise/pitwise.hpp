@@ -20,6 +20,7 @@
 #include "pitwise/facts.hpp"
 #include "pitwise/output_sink.hpp"
 #include "pitwise/run_context.hpp"
+#include "pitwise/version.hpp"
 #include "pitwise/writers.hpp"
 
 namespace pitwise {
@@ -29,6 +30,9 @@ struct ReadOptions {
     // Whether to take the digest of the game image (FileFacts::image_digest,
     // a hash of the whole image); a caller that never shows it saves that pass.
     bool image_digest = true;
+    // Whether to read a saved game's field (ReportFacts::field, all 22 cars);
+    // a caller that never shows it saves those reads.
+    bool field = true;
 };
 
 // The facts of a file from all of its bytes.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "pitwise/board.hpp"
+#include "report/time_text.hpp"  // gap_text
 
 namespace pitwise {
 
@@ -21,9 +22,6 @@ std::string aids_text(const std::optional<std::uint8_t>& aids);
 std::string shown_aids_text(std::uint8_t in_use, std::uint8_t logged);
 inline constexpr std::string_view kAidsKey =
     "Aids: F1 switched on in the file; F1+ used, as its controller log shows";
-
-// "+0.063", or "+1:02.345" from a minute on; empty for no gap.
-std::string gap_text(std::uint32_t gap_ms);
 
 // The game's tracks: index 0 to 15.
 inline constexpr std::int32_t kTrackCount = 16;

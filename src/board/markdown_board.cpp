@@ -33,7 +33,9 @@ bool starts_link(std::string_view text, std::size_t at) {
     return word_start && std::all_of(www.begin(), www.end(), [](char w) { return w == 'w' || w == 'W'; });
 }
 
-std::string escaped(std::string_view text) {
+}  // namespace
+
+std::string markdown_escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -44,18 +46,22 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
+namespace {
+
 void append_row(std::string& out, const std::vector<std::string>& cells) {
     out += '|';
     for (const std::string& cell : cells) {
         out += ' ';
-        out += escaped(cell);
+        out += markdown_escaped(cell);
         out += " |";
     }
     out += '\n';
 }
 
-void write_table(OutputSink& out, const DisplayTable& table) {
-    std::string text = joined({"## ", escaped(table.title), "\n\n"});
+}  // namespace
+
+void write_markdown_table(OutputSink& out, const DisplayTable& table) {
+    std::string text = joined({"## ", markdown_escaped(table.title), "\n\n"});
     std::vector<std::string> headings;
     for (const BoardColumn& column : table.columns) headings.emplace_back(column.heading);
     append_row(text, headings);
@@ -65,18 +71,16 @@ void write_table(OutputSink& out, const DisplayTable& table) {
     for (const auto& row : table.rows) append_row(text, row);
     for (const std::string& note : table.notes) {
         text += '\n';
-        text += escaped(note);
+        text += markdown_escaped(note);
         text += '\n';
     }
     out.write(text);
 }
 
-}  // namespace
-
 void write_board_markdown(OutputSink& out, const Board& board) {
-    const auto paragraph = [](std::string_view text) { return joined({escaped(text), "\n"}); };
-    const auto title = [](std::string_view text) { return joined({"# ", escaped(text), "\n"}); };
-    write_sections(out, board, {"\n", paragraph, write_table, title});
+    const auto paragraph = [](std::string_view text) { return joined({markdown_escaped(text), "\n"}); };
+    const auto title = [](std::string_view text) { return joined({"# ", markdown_escaped(text), "\n"}); };
+    write_sections(out, board, {"\n", paragraph, write_markdown_table, title});
 }
 
 }  // namespace pitwise

@@ -63,20 +63,16 @@ std::string aligned_rows(const DisplayTable& table) {
     return text;
 }
 
-namespace {
-
-void write_table(OutputSink& out, const DisplayTable& table) {
+void write_text_table(OutputSink& out, const DisplayTable& table) {
     std::string text = joined({table.title, "\n"});
     text += aligned_rows(table);
     for (const std::string& note : table.notes) text += joined({note, "\n"});
     out.write(text);
 }
 
-}  // namespace
-
 void write_board_text(OutputSink& out, const Board& board) {
     const auto paragraph = [](std::string_view text) { return joined({text, "\n"}); };
-    write_sections(out, board, {"\n", paragraph, write_table, paragraph});
+    write_sections(out, board, {"\n", paragraph, write_text_table, paragraph});
 }
 
 }  // namespace pitwise

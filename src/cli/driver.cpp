@@ -1,64 +1,30 @@
 #include "cli/driver.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "base/print.hpp"
+#include "base/system_error_text.hpp"
 #include "base/text_encoding.hpp"
-#include "base/tool_info.hpp"
+#include "cli/results_run.hpp"
+#include "cli/tool_texts.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/pitwise.hpp"
 
 namespace pitwise {
 namespace {
 
-constexpr char kUsageLine[] = "Usage: Pitwise [-z<version>] <file> [<file> ...]\n";
-
-constexpr const char* kOptionList =
-    "Options:\n"
-    "  -z<version>  read every file as this release: -z100 for 1.00, -z113 for 1.13\n"
-    "  -h, -?       print the usage line and stop\n"
-    "  -v<number>   accepted and ignored\n"
-    "  -r, --recursive  a folder stands for every .gp3 file below it\n"
-    "  --           every later argument is a file name, even one beginning with -\n"
-    "  --json       one JSON object per file (JSON Lines), nothing else\n"
-    "  --csv        a CSV table: a header row, then one row per file\n"
-    "  --strict     with --json or --csv: a file with a warning counts as not reported\n"
-    "  --utf8       the text report with the game's texts converted to UTF-8\n"
-    "  --board      the hotlaps ranked by lap time, one table per track, and the files left out;\n"
-    "               as text, or with --csv, --json, --markdown, --html or --bbcode\n"
-    "  --track <name>        with --board: only this track\n"
-    "  --release <1.00|1.13> with --board: only this release\n"
-    "  --allow-aids <F2,F6>  with --board: only these aids may be in use\n"
-    "  --no-aids             with --board: no aid may be in use\n"
-    "  --require <field=value>  with --board: a rule on a CSV field (=, !=, <, <=, >, >=), repeatable\n"
-    "  --entrants <file>     with --board: a CSV of entrant,driver,folder; only they are ranked\n"
-    "  --entrant-by folder   with --board: each first folder below a folder named is an entrant\n"
-    "  --rules <file>        options from a file, one a line\n"
-    "  --left-out <all|problems|none>  with --board: which files left out are listed\n"
-    "  --title <text>        with --board: the heading of the board\n"
-    "  --file-names <path|base|none>   with --board: what the file column shows\n"
-    "  --bbcode              with --board: the board for forums, in BBCode\n"
-    "  --help       this list\n"
-    "  --version    the banner line\n";
-
 constexpr int kStatusInternalError = 1;
 constexpr int kStatusNotAllReported = 2;
 constexpr int kStatusCommandLineError = 2;
 constexpr int kStatusNameMissing = 1;  // the board: a name of the command line could not be opened
 
-void write_banner(OutputSink& out) {
-    print(out, "%.*s %.*s - reader of GP3 hotlaps and saved games\n", static_cast<int>(kToolName.size()),
-          kToolName.data(), static_cast<int>(kToolVersion.size()), kToolVersion.data());
-}
-
 FileFacts refused(RefusalKind kind, int error_number) {
     Refusal refusal;
     refusal.kind = kind;
-    refusal.detail = std::strerror(error_number);
+    refusal.error_number = error_number;
     FileFacts facts;
     facts.outcome = std::move(refusal);
     return facts;
@@ -91,12 +57,23 @@ void for_each_file(const std::vector<Argument>& arguments, const Options& option
     }
 }
 
+// Reads every file named, in order, and hands it to visit(name, facts)
+// until a visit returns false (for --results, which shows no image digest).
+void read_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
+                    const FileVisit& visit) {
+    RunContext run;
+    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false};  // not shown
+    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
+        return visit(name, read_named_file(name, folder_error, read_options, run, context));
+    });
+}
+
 // True while standard output takes what is written; else says why on
 // standard error.
 bool output_holds(DriverContext& context) {
     if (!context.out.failed()) return true;
     std::string line = "pitwise: cannot write the report: %s";
-    line.replace(line.find("%s"), 2, std::strerror(context.out.error_number()));
+    line.replace(line.find("%s"), 2, system_error_text(context.out.error_number()));
     context.print_error_line(line);
     return false;
 }
@@ -117,7 +94,7 @@ std::string shown_name(const std::string& name, bool latin1) {
 
 int run_text(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
-    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false};  // not shown
+    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false, .field = false};  // not shown
     TextOptions text_options;
     text_options.stored_text_utf8 = options.utf8 || context.utf8_output;
     text_options.visible_controls = context.terminal;
@@ -183,7 +160,7 @@ BoardForm board_form(OutputMode mode) {
 // of the command line that cannot be opened makes it 1, after the board.
 int run_board(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     RunContext run;
-    const ReadOptions read_options{options.forced_version};
+    const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
     std::vector<BoardEntry> entries;
     WalkNotes notes;
     bool named_missing = false;
@@ -256,7 +233,7 @@ std::string read_entrants_file(Options& options, DriverContext& context) {
 // The text report passes over unknown one-letter options, as it always did;
 // it says so when a file of that name exists, which was likely meant.
 void note_ignored_options(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    if (options.board || options.mode != OutputMode::text) return;
+    if (options.board || options.results || options.mode != OutputMode::text) return;
     for (const std::size_t index : options.ignored_options) {
         std::FILE* stream = context.open_for_reading(arguments[index].text);
         if (stream == nullptr) continue;
@@ -281,7 +258,7 @@ int run_pitwise(const std::vector<Argument>& typed, DriverContext& context) {
         context.print_error_line(std::string(kUsageLine, sizeof kUsageLine - 2));  // without its line end
         return kStatusCommandLineError;
     }
-    const bool text_report = options.mode == OutputMode::text && !options.board;
+    const bool text_report = options.mode == OutputMode::text && !options.board && !options.results;
     if (options.help || options.usage || options.version || text_report) write_banner(context.out);
     if (options.help) {
         context.out.write(kUsageLine);
@@ -294,6 +271,10 @@ int run_pitwise(const std::vector<Argument>& typed, DriverContext& context) {
     }
     if (options.version) return finish(context, 0);
     if (options.board) return run_board(arguments, options, context);
+    if (options.results) {
+        const bool all = run_results(options, context.out, [&](const FileVisit& v) { read_each_file(arguments, options, context, v); });
+        return finish(context, all ? 0 : kStatusNotAllReported);
+    }
     note_ignored_options(arguments, options, context);
     if (text_report) return run_text(arguments, options, context);
     return run_records(arguments, options, context);

@@ -82,14 +82,18 @@ public:
                 short_option(text);
             }
         }
-        if (options_.error.empty() && !options_.board && !board_option_.empty()) {
-            options_.error = filled("pitwise: option '%s' works with --board only", {board_option_});
+        if (options_.board && options_.results) fail("pitwise: options '--board' and '--results' cannot go together");
+        if (!options_.board && !board_option_.empty()) {
+            fail(filled("pitwise: option '%s' works with --board only", {board_option_}));
+        }
+        if (!options_.board && !options_.results && !form_option_.empty()) {
+            fail(filled("pitwise: option '%s' works with --board or --results only", {form_option_}));
         }
         if (options_.error.empty() && aids_allowed_ && no_aids_) {
             options_.error = "pitwise: --no-aids and --allow-aids are two rules for the aids: give one of them";
         }
         // Outside the text report an unknown option is never passed over: it may be a file's name.
-        if (options_.error.empty() && (options_.board || options_.mode != OutputMode::text) &&
+        if (options_.error.empty() && (options_.board || options_.results || options_.mode != OutputMode::text) &&
             !options_.ignored_options.empty()) {
             options_.error = filled(
                 "pitwise: unknown option '%s' (to read a file of that name, put -- before the file names)",
@@ -125,6 +129,8 @@ private:
         else if (text == "--html") board_form(text, OutputMode::html);
         else if (text == "--bbcode") board_form(text, OutputMode::bbcode);
         else if (is_week_option(name)) week_option(text, name, equals);
+        else if (text == "--results") options_.results = true;
+        else if (name == "--title") title(text, value_of(text, equals));
         else if (text == "--utf8") options_.utf8 = true;
         else if (text == "--help") options_.help = true;
         else if (text == "--version") options_.version = true;
@@ -132,20 +138,29 @@ private:
         else if (text == "--recursive") options_.recursive = true;
         else if (text == "--strict") options_.strict = true;
         else if (text == "--no-aids") no_aids(text);
-        else if (name == "--track") track(value_of(text, equals));
-        else if (name == "--release") release(value_of(text, equals));
-        else if (name == "--allow-aids") allowed_aids(value_of(text, equals));
+        else if (name == "--track") track(board_value(text, equals));
+        else if (name == "--release") release(board_value(text, equals));
+        else if (name == "--allow-aids") allowed_aids(board_value(text, equals));
         else fail(filled("pitwise: unknown option '%s'", {text}));
     }
 
     // The value after "=", or the next argument (which a name from pattern
     // expansion never is); none, with the error set, when there is none.
     std::optional<std::string> value_of(const std::string& text, std::size_t equals) {
-        board_rule(text.substr(0, equals));
         if (equals != std::string::npos) return text.substr(equals + 1);
         if (next_ < arguments_.size() && !arguments_[next_].expanded) return arguments_[next_++].text;
         fail(filled("pitwise: option '%s' needs a value", {text}));
         return std::nullopt;
+    }
+
+    std::optional<std::string> board_value(const std::string& text, std::size_t equals) {
+        board_rule(text.substr(0, equals));
+        return value_of(text, equals);
+    }
+
+    void title(const std::string& text, const std::optional<std::string>& value) {
+        if (form_option_.empty()) form_option_ = text.substr(0, text.find('='));
+        if (value) options_.title = *value;
     }
 
     void track(const std::optional<std::string>& name) {
@@ -178,12 +193,12 @@ private:
     }
 
     void week_option(const std::string& text, std::string_view name, std::size_t equals) {
-        const std::optional<std::string> value = value_of(text, equals);
+        const std::optional<std::string> value = board_value(text, equals);
         if (value) fail(set_week_option(options_, name, *value));
     }
 
     void board_form(const std::string& text, OutputMode mode) {
-        board_rule(text);
+        if (form_option_.empty()) form_option_ = text;
         options_.mode = mode;
     }
 
@@ -202,6 +217,7 @@ private:
     std::string board_option_;
     bool no_aids_ = false;
     bool aids_allowed_ = false;
+    std::string form_option_;  // the first form of the board or the results named (--markdown, --title, ...)
 };
 
 }  // namespace

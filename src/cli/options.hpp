@@ -23,8 +23,9 @@ struct Argument {
     bool expanded = false;  // a name the tool's own pattern expansion produced
 };
 
-// The form of the output: the last of --json, --csv, --markdown and --html
-// named; text without any of them. Markdown and HTML are forms of the board.
+// The form of the output: the last of --json, --csv, --markdown, --html and
+// --bbcode named; text without any of them. Markdown, HTML and BBCode are
+// forms of the board and of the results.
 enum class OutputMode { text, json, csv, markdown, html, bbcode };
 
 struct Options {
@@ -35,11 +36,12 @@ struct Options {
     OutputMode mode = OutputMode::text;
     bool utf8 = false;                   // --utf8
     bool board = false;                  // --board
+    bool results = false;                // --results: the field of each saved game
+    std::string title;                   // --title: a heading above the board or the results
     bool recursive = false;              // -r, --recursive: a folder stands for the .gp3 files below it
     bool strict = false;                 // --strict: a file with a warning counts as not reported
     BoardRules rules;                    // --track, --release, --allow-aids, --no-aids, --require, --entrant-by
     std::string entrants_file;           // --entrants FILE: read by the driver into rules.entrants
-    std::string title;                   // --title TEXT
     BoardLayout layout;                  // --file-names, --left-out (and the title, set by the driver)
     // Arguments that begin with a single "-" and are no option of the tool,
     // by index: ignored by the text report, refused by the other modes.
@@ -64,7 +66,7 @@ Options scan_options(const std::vector<Argument>& arguments);
 Options scan_options(const std::vector<std::string>& arguments);
 
 // The options of the organiser's week that take a value (--entrants,
-// --entrant-by, --require, --title, --file-names, --left-out): true when
+// --entrant-by, --require, --file-names, --left-out): true when
 // `name` is one of them.
 bool is_week_option(std::string_view name);
 // Sets the option `name` to `value`; the error message, or empty.

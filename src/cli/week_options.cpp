@@ -42,17 +42,13 @@ std::string trimmed(std::string_view text) {
 }  // namespace
 
 bool is_week_option(std::string_view name) {
-    return name == "--entrants" || name == "--entrant-by" || name == "--require" || name == "--title" ||
-           name == "--file-names" || name == "--left-out";
+    return name == "--entrants" || name == "--entrant-by" || name == "--require" || name == "--file-names" ||
+           name == "--left-out";
 }
 
 std::string set_week_option(Options& options, std::string_view name, const std::string& value) {
     if (name == "--entrants") {
         options.entrants_file = value;
-        return {};
-    }
-    if (name == "--title") {
-        options.title = utf8_or_latin1(value);
         return {};
     }
     if (name == "--entrant-by") return choose(options.rules.entrant_by, name, value, kEntrantBy);
