@@ -1,12 +1,15 @@
 #include "cli/driver.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "base/print.hpp"
+#include "cli/ordered_jobs.hpp"
+#include "cli/progress_line.hpp"
 #include "base/text_encoding.hpp"
 #include "base/tool_info.hpp"
 #include "pitwise/board.hpp"
@@ -34,6 +37,9 @@ constexpr const char* kOptionList =
     "  --release <1.00|1.13> with --board: only this release\n"
     "  --allow-aids <F2,F6>  with --board: only these aids may be in use\n"
     "  --no-aids             with --board: no aid may be in use\n"
+    "  -j<N>, --jobs <N>  read N files at a time; by default one, and with --json, --csv\n"
+    "               or --board over more than 8 files as many as there are processors\n"
+    "  --quiet      no progress line on standard error\n"
     "  --help       this list\n"
     "  --version    the banner line\n";
 
@@ -79,6 +85,46 @@ void for_each_file(const std::vector<Argument>& arguments, const Options& option
     }
 }
 
+// A batch form over more files than this, without -j, is read on every
+// processor; a shorter run on one thread, as its files take about as long to
+// read as the workers take to start.
+constexpr std::size_t kSerialUpTo = 8;
+
+// -j as given; else one file at a time for the text report, which reads no
+// file after one that stops the run, and every processor for a batch form.
+JobsPlan jobs_plan(const Options& options, const DriverContext& context, bool batch) {
+    if (options.jobs != 0) return {static_cast<unsigned>(options.jobs), 0};
+    if (!batch) return {1, 0};
+    return {context.processors, kSerialUpTo};
+}
+
+// The progress line, when standard error is a terminal and --quiet is not
+// given. Where standard output is a terminal too, the reports and records
+// that come as files are read show how far the run is, and a line drawn
+// among them would break them up: only the board, which comes at the end,
+// has one there.
+std::optional<ProgressLine> progress_line(const Options& options, const DriverContext& context) {
+    if (options.quiet || !context.terminal_error || (context.terminal && !options.board)) return std::nullopt;
+    std::optional<std::size_t> named;
+    if (!options.recursive) named = options.files.size();
+    return ProgressLine(context.terminal_error, [] { return std::chrono::steady_clock::now(); }, {}, named);
+}
+
+// Maps every file of the command line with work(file, run) and hands the
+// results to consume(result) in order, as the jobs plan says
+// (cli/ordered_jobs.hpp), with the progress line.
+template <typename Result, typename Work, typename Consume>
+void read_in_order(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
+                   bool batch, Work&& work, Consume&& consume) {
+    std::optional<ProgressLine> progress = progress_line(options, context);
+    const auto walk = [&](auto&& visit) {
+        for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
+            return visit(FileToRead{name, folder_error});
+        });
+    };
+    run_in_order<Result>(jobs_plan(options, context, batch), walk, work, consume, progress ? &*progress : nullptr);
+}
+
 // True while standard output takes what is written; else says why on
 // standard error.
 bool output_holds(DriverContext& context) {
@@ -103,52 +149,68 @@ std::string shown_name(const std::string& name, bool latin1) {
     return narrow ? std::move(*narrow) : name;
 }
 
+// One file's part of the text report, and whether the run stops after it.
+struct TextOfFile {
+    std::string text;
+    bool stopped = false;
+};
+
 int run_text(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    RunContext run;
     const ReadOptions read_options{options.forced_version};
     TextOptions text_options;
     text_options.stored_text_utf8 = options.utf8 || context.utf8_output;
     text_options.visible_controls = context.terminal;
     const bool latin1_names = context.latin1_names && !text_options.stored_text_utf8;
-    int status = 0;
-    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
-        const std::string shown = shown_name(name, latin1_names);
-        context.out.write("\n*** ");
-        context.out.write(shown);
-        context.out.write(":\n");
-        const FileFacts facts = read_named_file(name, folder_error, read_options, run, context);
-        write_text_report(facts, shown, context.out, text_options);
-        if (facts.stopped()) {
+    bool stopped = false;
+    read_in_order<TextOfFile>(
+        arguments, options, context, false,
+        [&](const FileToRead& file, RunContext& run) {
+            const std::string shown = shown_name(file.name, latin1_names);
+            StringSink text;
+            text.write("\n*** ");
+            text.write(shown);
+            text.write(":\n");
+            const FileFacts facts = read_named_file(file.name, file.folder_error, read_options, run, context);
+            write_text_report(facts, shown, text, text_options);
+            return TextOfFile{text.take(), facts.stopped()};
+        },
+        [&](TextOfFile&& file) {
+            context.out.write(file.text);
             // The log runs past the image: the run ends here, as after any internal error.
-            write_internal_error(context.out, 1);
-            finish(context, kStatusInternalError);
-            status = kStatusInternalError;
-            return false;
-        }
-        if (output_holds(context)) return true;
-        status = kStatusInternalError;
-        return false;
-    });
-    return status != 0 ? status : finish(context, 0);
+            stopped = file.stopped;
+            if (stopped) write_internal_error(context.out, 1);
+            return !stopped && !context.out.failed();
+        });
+    const int status = finish(context, 0);
+    return stopped ? kStatusInternalError : status;
 }
 
+// One file's record (a JSON line or a CSV row), and whether it counts as reported.
+struct RecordOfFile {
+    std::string text;
+    bool reported = false;
+};
+
 int run_records(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    RunContext run;
     const ReadOptions read_options{options.forced_version};
     const bool csv = options.mode == OutputMode::csv;
     if (csv) write_csv_header(context.out);
     bool all_reported = true;
-    bool output_failed = false;
-    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
-        const FileFacts facts = read_named_file(name, folder_error, read_options, run, context);
-        const bool warned = options.strict && facts.checksum_mismatch;
-        all_reported = all_reported && record_status(facts) == "reported" && !warned;
-        if (csv) write_csv_row(context.out, name, facts);
-        else write_json_record(context.out, name, facts);
-        output_failed = !output_holds(context);
-        return !output_failed;
-    });
-    if (output_failed) return kStatusInternalError;
+    read_in_order<RecordOfFile>(
+        arguments, options, context, true,
+        [&](const FileToRead& file, RunContext& run) {
+            const FileFacts facts = read_named_file(file.name, file.folder_error, read_options, run, context);
+            const bool warned = options.strict && facts.checksum_mismatch;
+            StringSink record;
+            if (csv) write_csv_row(record, file.name, facts);
+            else write_json_record(record, file.name, facts);
+            return RecordOfFile{record.take(), record_status(facts) == "reported" && !warned};
+        },
+        [&](RecordOfFile&& record) {
+            all_reported = all_reported && record.reported;
+            context.out.write(record.text);
+            return !context.out.failed();
+        });
     return finish(context, all_reported ? 0 : kStatusNotAllReported);
 }
 
@@ -166,14 +228,18 @@ BoardForm board_form(OutputMode mode) {
 // Every file is read first, and only its board entry kept; then the board is
 // ranked and written. Files left out do not change the exit status.
 int run_board(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    RunContext run;
     const ReadOptions read_options{options.forced_version};
     std::vector<BoardEntry> entries;
     if (!options.recursive) entries.reserve(options.files.size());
-    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
-        entries.push_back(board_entry(read_named_file(name, folder_error, read_options, run, context), name));
-        return true;
-    });
+    read_in_order<BoardEntry>(
+        arguments, options, context, true,
+        [&](const FileToRead& file, RunContext& run) {
+            return board_entry(read_named_file(file.name, file.folder_error, read_options, run, context), file.name);
+        },
+        [&](BoardEntry&& entry) {
+            entries.push_back(std::move(entry));
+            return true;
+        });
     write_board(context.out, rank_board(std::move(entries), options.rules), board_form(options.mode));
     return finish(context, 0);
 }

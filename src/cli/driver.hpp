@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/inputs.hpp"
@@ -26,6 +27,12 @@ struct DriverContext {
     // refusal) in ISO 8859-1 when every character of it fits, as the stored
     // texts are; names come as UTF-8, and one that does not fit stays so.
     bool latin1_names = false;
+    // The processors the process may run on: the default jobs of the batch
+    // forms over more than a few files. 1: one file at a time.
+    unsigned processors = 1;
+    // Writes text to standard error as it is when that is a terminal (the
+    // progress line of a long run); empty when it is redirected.
+    std::function<void(std::string_view)> terminal_error;
 };
 
 // Runs the tool over the arguments (without the program name) and returns

@@ -97,6 +97,7 @@ private:
             case 'h': options_.usage = true; break;
             case 'z': options_.forced_version = read_version_number(text.c_str() + 2); break;
             case 'r': options_.recursive = true; break;
+            case 'j': jobs("-j", text.size() > 2 ? std::optional<std::string>(text.substr(2)) : next_value(text)); break;
             case 'v': break;  // accepted, no effect
             default: break;   // unknown one-letter options are ignored
         }
@@ -117,6 +118,8 @@ private:
         else if (text == "--board") options_.board = true;
         else if (text == "--recursive") options_.recursive = true;
         else if (text == "--strict") options_.strict = true;
+        else if (text == "--quiet") options_.quiet = true;
+        else if (name == "--jobs") jobs("--jobs", equals != std::string::npos ? text.substr(equals + 1) : next_value(text));
         else if (text == "--no-aids") no_aids(text);
         else if (name == "--track") track(value_of(text, equals));
         else if (name == "--release") release(value_of(text, equals));
@@ -129,9 +132,28 @@ private:
     std::optional<std::string> value_of(const std::string& text, std::size_t equals) {
         board_rule(text.substr(0, equals));
         if (equals != std::string::npos) return text.substr(equals + 1);
+        return next_value(text);
+    }
+
+    // The next argument as the value of the option `text`.
+    std::optional<std::string> next_value(const std::string& text) {
         if (next_ < arguments_.size() && !arguments_[next_].expanded) return arguments_[next_++].text;
         fail(filled("pitwise: option '%s' needs a value", {text}));
         return std::nullopt;
+    }
+
+    // A number of jobs: decimal digits alone, 1 to kMaxJobs.
+    void jobs(const char* option, const std::optional<std::string>& text) {
+        if (!text) return;
+        std::int32_t value = 0;
+        bool digits = !text->empty();
+        for (const char c : *text) {
+            digits = digits && c >= '0' && c <= '9';
+            if (digits && value <= kMaxJobs) value = value * 10 + (c - '0');
+        }
+        if (digits && value >= 1 && value <= kMaxJobs) options_.jobs = value;
+        else fail(filled("pitwise: bad value for %s: '%s' (a number from 1 to %s)",
+                         {option, utf8_or_latin1(*text), std::to_string(kMaxJobs)}));
     }
 
     void track(const std::optional<std::string>& name) {

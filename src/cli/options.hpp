@@ -24,6 +24,9 @@ struct Argument {
 // named; text without any of them. Markdown and HTML are forms of the board.
 enum class OutputMode { text, json, csv, markdown, html };
 
+// The most files -j may have read at a time.
+inline constexpr std::int32_t kMaxJobs = 1024;
+
 struct Options {
     bool usage = false;                  // -h, -?, or no argument at all
     bool help = false;                   // --help
@@ -35,6 +38,8 @@ struct Options {
     bool recursive = false;              // -r, --recursive: a folder stands for the .gp3 files below it
     bool strict = false;                 // --strict: a file with a warning counts as not reported
     BoardRules rules;                    // --track, --release, --allow-aids, --no-aids
+    std::int32_t jobs = 0;               // -jN, -j N, --jobs N, --jobs=N (1 to kMaxJobs); 0: not given
+    bool quiet = false;                  // --quiet: no progress line on standard error
     std::vector<std::size_t> files;      // the arguments that name files (or folders), by index, in order
     // The first fault of the command line ("pitwise: unknown option '--jsn'");
     // when it is set nothing else counts: the tool says it and reads no file.
