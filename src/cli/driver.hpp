@@ -32,7 +32,7 @@ struct DriverContext {
     unsigned processors = 1;
     // Writes text to standard error as it is when that is a terminal (the
     // progress line of a long run); empty when it is redirected.
-    std::function<void(std::string_view)> terminal_error;
+    std::function<void(std::string_view)> terminal_error = nullptr;
 };
 
 // Runs the tool over the arguments (without the program name) and returns

@@ -3,6 +3,8 @@
 // scratch directory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +53,17 @@ inline ToolRun run_on_file(const Bytes& file, const std::vector<std::string>& op
     std::vector<std::string> arguments = options;
     arguments.push_back("f.gp3");
     return run_on_files({{"f.gp3", file}}, arguments);
+}
+
+// A fault of the command line reads no file: one line (`error`, with its
+// line end) and the usage line on standard error, nothing on standard
+// output, status 2.
+inline void expect_command_line_fault(const std::vector<std::string>& arguments, const std::string& error) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const ToolRun run = run_on_files({{"a.gp3", {}}}, arguments);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, error_lines(error + kUsage));
+    EXPECT_EQ(run.status, 2);
 }
 
 }  // namespace pitwise::testing

@@ -16,11 +16,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/e2e_support.hpp"
@@ -140,6 +146,86 @@ TEST_F(TerminalOutput, RecordsAndTheBoardAreTheSameOnATerminal) {
         EXPECT_EQ(shown.status, piped.status);
     }
 }
+
+// ---- The progress line of a long run ------------------------------------------
+
+// A run made long by a file that is a FIFO: opening it waits until the test
+// opens its other end, two seconds after the start, longer than the
+// progress line's delay; then reading it fails at once. Standard output
+// goes to a file, standard error to the terminal or a pipe.
+struct ProgressCase {
+    const char* what;
+    Output where;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.what; }
+
+const ProgressCase kProgressCases[] = {
+    {"OneFileAtATime", Output::terminal, {}},
+    {"FourJobs", Output::terminal, {"-j4"}},
+    {"Quiet", Output::terminal, {"--quiet"}},
+    {"ErrorToAPipe", Output::pipe, {}},
+};
+
+class ProgressOnStandardError : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressOnStandardError, OnlyOnATerminalAndNeverInTheOutput) {
+    const ProgressCase& c = GetParam();
+    ScratchDir dir;
+    const Bytes hotlap = make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes());
+    write_file(dir.file("a.gp3"), hotlap);
+    write_file(dir.file("c.gp3"), hotlap);
+    const std::string fifo = dir.file("b.gp3");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread opener([&fifo] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Without a reader the open fails (ENXIO): try until the tool has it open.
+        for (int tries = 0; tries < 6000; ++tries) {
+            const int end = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (end >= 0) {
+                close(end);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >out.jsonl", PITWISE_BINARY, "--json"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"a.gp3", "b.gp3", "c.gp3"});
+    const AttachedRun shown = run_attached(argv, dir.path(), environment_without({}), c.where, 60);
+    opener.join();
+    ASSERT_EQ(shown.fault, "");
+    EXPECT_EQ(shown.status, 2);  // the FIFO's record is not reported
+
+    // Standard output has the records alone, the FIFO's among them.
+    std::ifstream records(dir.file("out.jsonl"), std::ios::binary);
+    const std::string out((std::istreambuf_iterator<char>(records)), std::istreambuf_iterator<char>());
+    const ToolRun plain = run_tool(PITWISE_BINARY, {"--json", "a.gp3"}, dir.path());
+    const std::string a_record = plain.out;
+    const std::string c_record = std::string(plain.out).replace(plain.out.find("a.gp3"), 5, "c.gp3");
+    ASSERT_TRUE(out.starts_with(a_record)) << out;
+    ASSERT_TRUE(out.ends_with(c_record)) << out;
+    EXPECT_NE(out.find("{\"file\":\"b.gp3\",\"status\":\"error\""), std::string::npos) << out;
+
+    const std::string drawing = "\rpitwise: 2 of 3 files";
+    const std::string blanked = "\r" + std::string(drawing.size() - 1, ' ') + "\r";
+    if (c.where == Output::pipe || c.options == std::vector<std::string>{"--quiet"}) {
+        EXPECT_EQ(shown.output, "");
+    } else if (c.options.empty()) {
+        // One file at a time: drawn once the FIFO is read, blanked out at the end.
+        EXPECT_EQ(shown.output, drawing + blanked);
+    } else {
+        // With jobs the line is drawn while the FIFO keeps its worker
+        // waiting, again every quarter of a second.
+        const std::string waiting = "\rpitwise: 1 of 3 files";
+        EXPECT_TRUE(shown.output.starts_with(waiting + waiting)) << ::testing::PrintToString(shown.output);
+        EXPECT_TRUE(shown.output.ends_with(blanked)) << ::testing::PrintToString(shown.output);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ProgressOnStandardError, ::testing::ValuesIn(kProgressCases),
+                         [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace pitwise::testing
