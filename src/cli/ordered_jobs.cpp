@@ -5,7 +5,7 @@
 namespace pitwise {
 
 OrderedWorkers::OrderedWorkers(unsigned jobs, Task task)
-    : task_(std::move(task)), jobs_(jobs), done_(std::size_t{2} * jobs), failures_(done_.size()) {}
+    : task_(std::move(task)), jobs_(jobs), done_(kWindowPerJob * jobs), failures_(done_.size()) {}
 
 OrderedWorkers::~OrderedWorkers() {
     {
@@ -31,11 +31,11 @@ void OrderedWorkers::start_worker() {
 
 std::size_t OrderedWorkers::push(FileToRead file) {
     const std::size_t slot = (oldest_ + in_flight_) % window();
-    ++in_flight_;
     if (jobs_ > 0) {
         bool start = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
+            ++in_flight_;
             queue_.emplace_back(slot, std::move(file));
             start = threads_.size() < jobs_ && waiting_ < queue_.size();
         }
@@ -45,24 +45,36 @@ std::size_t OrderedWorkers::push(FileToRead file) {
             return slot;
         }
         // Not one thread could be started: the file is read here.
+        const std::lock_guard<std::mutex> lock(mutex_);
         file = std::move(queue_.back().second);
         queue_.pop_back();
+        --in_flight_;
     }
     if (!inline_run_) inline_run_.emplace();
+    std::exception_ptr failure;
     try {
         task_(slot, file, *inline_run_);
     } catch (...) {
-        failures_[slot] = std::current_exception();
+        failure = std::current_exception();
     }
-    done_[slot] = 1;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++in_flight_;
+    failures_[slot] = failure;
+    mark_done(slot);
     return slot;
 }
 
-std::optional<std::size_t> OrderedWorkers::next_done(std::optional<std::chrono::milliseconds> timeout) {
+void OrderedWorkers::mark_done(std::size_t slot) {
+    done_[slot] = 1;
+    while (ready_ < in_flight_ && done_[(oldest_ + ready_) % window()] != 0) ++ready_;
+}
+
+std::optional<std::size_t> OrderedWorkers::next_done(bool wait, std::optional<std::chrono::milliseconds> timeout) {
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto ready = [this] { return done_[oldest_] != 0; };
-    if (!timeout) oldest_done_.wait(lock, ready);
-    else if (!oldest_done_.wait_for(lock, *timeout, ready)) return std::nullopt;
+    const auto enough = [this] { return enough_done(); };
+    if (wait && !timeout) oldest_done_.wait(lock, enough);
+    else if (wait) oldest_done_.wait_for(lock, *timeout, enough);
+    if (ready_ == 0) return std::nullopt;
     if (failures_[oldest_]) {
         std::exception_ptr failure = std::exchange(failures_[oldest_], nullptr);
         std::rethrow_exception(failure);
@@ -75,6 +87,7 @@ void OrderedWorkers::release() {
     done_[oldest_] = 0;
     oldest_ = (oldest_ + 1) % window();
     --in_flight_;
+    --ready_;
 }
 
 void OrderedWorkers::work() {
@@ -96,8 +109,9 @@ void OrderedWorkers::work() {
         }
         lock.lock();
         failures_[slot] = failure;
-        done_[slot] = 1;
-        if (slot == oldest_) oldest_done_.notify_one();
+        const bool enough_before = enough_done();
+        mark_done(slot);
+        if (!enough_before && enough_done()) oldest_done_.notify_one();
     }
 }
 

@@ -6,7 +6,10 @@
 // time, until the walk ends or the consumer says stop. Nothing of a file
 // after the one at which the consumer stopped reaches it. What is held at
 // once is bounded: the workers' contexts and a window of files in flight
-// (queued, being read, or read and waiting for their turn), twice the jobs.
+// (queued, being read, or read and waiting for their turn), four times the
+// jobs. The calling thread sleeps while the window is full and wakes when
+// half of it can be taken, so that it wakes about once for every two files
+// a worker reads, not for every file.
 //
 // With one job, or when a run that may use several has no more files than
 // `serial_up_to`, no thread is started: each file is read and consumed
@@ -17,6 +20,7 @@
 // run_in_order returns.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -51,6 +55,7 @@ struct JobsPlan {
 class OrderedWorkers {
 public:
     using Task = std::function<void(std::size_t slot, const FileToRead& file, RunContext& run)>;
+    static constexpr std::size_t kWindowPerJob = 4;  // files in flight for each job
 
     OrderedWorkers(unsigned jobs, Task task);
     ~OrderedWorkers();  // drops the files not yet taken, waits for those being read
@@ -63,16 +68,19 @@ public:
 
     // Queues the next file; the window must not be full. Returns its slot.
     std::size_t push(FileToRead file);
-    // Waits until the oldest file in flight has been read, at most for
-    // `timeout` when one is given; its slot, or none when the time ran out.
-    // A failure of its task is thrown here.
-    std::optional<std::size_t> next_done(std::optional<std::chrono::milliseconds> timeout);
+    // The slot of the oldest file in flight once it has been read; none
+    // when it has not. With `wait`, first waits until half the window (or
+    // every file in flight) has been read in order, at most for `timeout`
+    // when one is given. A failure of its task is thrown here.
+    std::optional<std::size_t> next_done(bool wait, std::optional<std::chrono::milliseconds> timeout);
     // The oldest file's result has been taken: its slot is free again.
     void release();
 
 private:
     void start_worker();
     void work();
+    void mark_done(std::size_t slot);  // with the lock held
+    bool enough_done() const { return ready_ > 0 && ready_ >= std::min(window() / 2, in_flight_); }
 
     Task task_;
     unsigned jobs_;
@@ -85,6 +93,7 @@ private:
     std::vector<std::exception_ptr> failures_; // by slot
     std::size_t oldest_ = 0;                   // the slot of the oldest file in flight
     std::size_t in_flight_ = 0;
+    std::size_t ready_ = 0;                    // files read in a row from the oldest on
     unsigned waiting_ = 0;                     // workers waiting for a file
     bool ending_ = false;
     std::optional<RunContext> inline_run_;     // when no thread could be started
@@ -121,10 +130,8 @@ void run_in_order(const JobsPlan& plan, Walk&& walk, Work&& work, Consume&& cons
         // there is none to take yet.
         const auto take_oldest = [&](bool wait) {
             for (;;) {
-                const std::optional<std::size_t> slot =
-                    workers->next_done(wait && progress ? std::optional(progress->interval())
-                                       : wait        ? std::nullopt
-                                                     : std::optional(std::chrono::milliseconds(0)));
+                const std::optional<std::size_t> slot = workers->next_done(
+                    wait, progress ? std::optional(progress->interval()) : std::nullopt);
                 if (progress) progress->tick();
                 if (!slot) {
                     if (wait) continue;

@@ -76,13 +76,13 @@ TEST(OrderedJobs, NothingAfterTheStopReachesTheConsumer) {
             ASSERT_EQ(consumed.size(), stop_at + 1);
             EXPECT_EQ(consumed.back(), stop_at);
             // The walk stopped too, within the window of files in flight.
-            EXPECT_LE(walk.visited, stop_at + 1 + 2 * jobs);
+            EXPECT_LE(walk.visited, stop_at + 1 + OrderedWorkers::kWindowPerJob * jobs);
         }
     }
 }
 
 // At any file the walk yields, the files yielded and not yet consumed are
-// at most the window (twice the jobs), whatever the speed of the consumer.
+// at most the window (four files a job), whatever the speed of the consumer.
 TEST(OrderedJobs, FilesInFlightStayWithinTheWindow) {
     for (const unsigned jobs : {2u, 5u}) {
         SCOPED_TRACE(jobs);
@@ -103,7 +103,7 @@ TEST(OrderedJobs, FilesInFlightStayWithinTheWindow) {
                                   },
                                   nullptr);
         EXPECT_EQ(consumed, 200u);
-        EXPECT_LE(most_in_flight, 2 * jobs);
+        EXPECT_LE(most_in_flight, OrderedWorkers::kWindowPerJob * jobs);
     }
 }
 
