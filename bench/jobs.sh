@@ -23,21 +23,14 @@ cd "$(dirname "$0")/.."
 runs=${1:-7}
 form=${2:---json}
 targets=(pitwise pitwise_make_examples pitwise_make_dense_files)
-if [ -n "${PITWISE_BENCH_BUILD:-}" ]; then
-    build=$(cd "$PITWISE_BENCH_BUILD" && pwd)
-    cmake --build "$build" -j "$(build_jobs)" --target "${targets[@]}" >/dev/null
-else
-    build=$PWD/build/bench
-    cmake --preset bench >/dev/null
-    cmake --build --preset bench -j "$(build_jobs)" --target "${targets[@]}" >/dev/null
-fi
+. bench/batch_files.sh
+batch_build "${targets[@]}"
 [ -x /usr/bin/time ] || { echo "jobs.sh: /usr/bin/time is missing: bash scripts/install-deps.sh" >&2; exit 1; }
 command -v taskset >/dev/null || { echo "jobs.sh: taskset is missing" >&2; exit 1; }
 tool=$build/src/pitwise
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. bench/batch_files.sh
 make_batch_files "$work" "$build/tests/support/pitwise_make_examples" "$build/bench/pitwise_make_dense_files" 10000
 cd "$work/files"
 mapfile -t names < <(ls)
