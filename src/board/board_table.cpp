@@ -1,43 +1,47 @@
 #include "board/board_table.hpp"
 
-#include "base/text_encoding.hpp"
+#include <array>
+
+#include "board/board_columns.hpp"
 #include "board/board_texts.hpp"
-#include "report/fact_texts.hpp"
-#include "report/time_text.hpp"
 
 namespace pitwise {
 namespace {
 
-std::string split_text(const BoardEntry& entry, bool second) {
-    if (!entry.splits) return {};
-    return std::string(lap_time_text(second ? entry.splits->split2 : entry.splits->split1).view());
+template <std::size_t Count>
+DisplayTable display(std::string title, const std::array<std::size_t, Count>& columns) {
+    DisplayTable table;
+    table.title = std::move(title);
+    for (const std::size_t column : columns) {
+        table.columns.push_back({kBoardColumns[column].heading_view(), kBoardColumns[column].numeric()});
+    }
+    return table;
+}
+
+template <std::size_t Count>
+std::vector<std::string> shown_row(const std::array<std::size_t, Count>& columns, const BoardRecord& record) {
+    std::vector<std::string> row;
+    row.reserve(Count);
+    for (const std::size_t column : columns) row.push_back(board_shown_cell(kBoardColumns[column], record));
+    return row;
 }
 
 }  // namespace
 
 DisplayTable track_display(const Board& board, const TrackTable& track) {
-    DisplayTable table;
-    table.title = shown_text(track_title(track.track_index));
-    table.columns = {{"Pos", true},     {"Driver", false},  {"Lap time", true}, {"Gap", true},   {"Split 1", true},
-                     {"Split 2", true}, {"Aids", false},    {"Release", false}, {"File", false}};
+    DisplayTable table = display(shown_text(track_title(track.track_index)), kTrackColumns);
     for (const RankedLap& lap : track.laps) {
         const BoardEntry& entry = board.entries.at(lap.entry);
         table.fastest_lap_note = table.fastest_lap_note || entry.lap_from_fastest_lap;
-        table.rows.push_back({std::to_string(lap.position), shown_text(latin1_to_utf8(entry.driver.value_or(""))),
-                              lap_text(entry), gap_text(lap.gap_ms), split_text(entry, false),
-                              split_text(entry, true), aids_text(entry.aids_in_use), release_text(entry.release),
-                              shown_text(file_text(entry.file))});
+        table.rows.push_back(shown_row(kTrackColumns, BoardRecord{board, entry, &lap, nullptr}));
     }
     return table;
 }
 
 DisplayTable left_out_display(const Board& board) {
-    DisplayTable table;
-    table.title = std::string(kLeftOutTitle);
-    table.columns = {{"File", false}, {"Reason", false}};
+    DisplayTable table = display(std::string(kLeftOutTitle), kLeftOutColumns);
     for (const LeftOut& left_out : board.left_out) {
-        table.rows.push_back({shown_text(file_text(board.entries.at(left_out.entry).file)),
-                              shown_text(left_out_text(board, left_out))});
+        table.rows.push_back(shown_row(kLeftOutColumns, BoardRecord{board, board.entries.at(left_out.entry), nullptr, &left_out}));
     }
     return table;
 }

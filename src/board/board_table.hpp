@@ -1,6 +1,6 @@
 // The board as the tables a person reads, one per track and one of the
-// files left out: the one description of their columns and cells from which
-// the text, Markdown and HTML forms are written. Cells are UTF-8 with
+// files left out, from which the text, Markdown, HTML and sections forms are
+// written; their columns and cells are those of board/board_columns.hpp. Cells are UTF-8 with
 // control characters shown as "?"; each form escapes them its own way.
 #pragma once
 
@@ -25,9 +25,9 @@ struct DisplayTable {
     bool fastest_lap_note = false;  // a lap time of it is marked: kFastestLapNote goes under it
 };
 
-// Position, driver, lap time, gap, split 1, split 2, aids, release, file.
+// The columns of kTrackColumns.
 DisplayTable track_display(const Board& board, const TrackTable& track);
-// File and reason, in the order named.
+// The columns of kLeftOutColumns, the files in the order named.
 DisplayTable left_out_display(const Board& board);
 
 // Calls visit(entry, ranked, left_out) for every file, in the order of the

@@ -1,7 +1,7 @@
-// The CSV's columns, in their order: each the name of a value of the
-// description (report/fact_fields.hpp), named by the rule of
-// report/field_names.hpp. The list is one of the tool's interfaces: a new
-// column goes at the end. A name here that no value has stops the build.
+// The CSV's columns, in their order: each a column that a row of the
+// description (report/fact_fields.hpp) names. The list is one of the tool's
+// interfaces: a new column goes at the end. A name here that no row gives,
+// or a name twice, stops the build.
 #pragma once
 
 #include <array>
@@ -37,6 +37,6 @@ inline constexpr char kCsvColumnNames[][28] = {
 };
 
 inline constexpr std::size_t kCsvColumnCount = std::size(kCsvColumnNames);
-inline constexpr std::array<ColumnRef, kCsvColumnCount> kCsvColumns = columns_named(kCsvColumnNames);
+inline constexpr std::array<ColumnRef, kCsvColumnCount> kCsvColumns = columns_named(kFactTree, kCsvColumnNames);
 
 }  // namespace pitwise

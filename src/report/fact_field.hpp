@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/fixed_text.hpp"
 #include "pitwise/facts.hpp"
 #include "report/time_text.hpp"
 
@@ -42,8 +43,54 @@ enum class FieldKind : std::uint8_t {
     digest,        // 32 lower-case hexadecimal digits
 };
 
-// The two forms of a time: its text (the value's own name in the CSV) and
-// its milliseconds (the name with "_ms").
+// The kind's name in the field list (pitwise/fields.hpp).
+constexpr std::string_view kind_text(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::object: return "object";
+        case FieldKind::inline_group: return "group";
+        case FieldKind::list: return "list";
+        case FieldKind::text: return "text";
+        case FieldKind::name: return "name";
+        case FieldKind::word: return "word";
+        case FieldKind::report_text: return "report text";
+        case FieldKind::flag: return "flag";
+        case FieldKind::count: return "count";
+        case FieldKind::integer: return "integer";
+        case FieldKind::index: return "index";
+        case FieldKind::percent: return "percent";
+        case FieldKind::real: return "real";
+        case FieldKind::lap_time: return "lap time";
+        case FieldKind::race_time: return "race time";
+        case FieldKind::digest: return "digest";
+    }
+    return {};
+}
+
+// The JSON type of a value of the kind.
+constexpr std::string_view json_type(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::object:
+        case FieldKind::inline_group:
+        case FieldKind::lap_time:
+        case FieldKind::race_time: return "object";
+        case FieldKind::list: return "array";
+        case FieldKind::flag: return "boolean";
+        case FieldKind::count:
+        case FieldKind::integer:
+        case FieldKind::index:
+        case FieldKind::percent: return "integer";
+        case FieldKind::real: return "number";
+        case FieldKind::text:
+        case FieldKind::name:
+        case FieldKind::word:
+        case FieldKind::report_text:
+        case FieldKind::digest: return "string";
+    }
+    return {};
+}
+
+// The two forms of a time, each a column of its own: its text and its
+// milliseconds.
 enum class TimeForm : std::uint8_t { text, ms };
 
 inline constexpr bool is_time_kind(FieldKind kind) {
@@ -57,21 +104,25 @@ inline TimeText time_text(FieldKind kind, std::uint32_t raw) {
 
 // Marks of a field.
 enum FieldMark : std::uint8_t {
-    kGroupMark = 1 << 0,      // a group: its key adds nothing to the names of its members' columns
-    kMainMark = 1 << 1,       // the main form of its object: the column takes the object's name
-    kKeepsGroupMark = 1 << 2, // the column keeps its group's name ("car_number")
-    kNullableMark = 1 << 3,   // JSON null when the file has none
-    kOptionalMark = 1 << 4,   // the key is left out when the file has none
+    kNullableMark = 1 << 0,  // JSON null when the file has none
+    kOptionalMark = 1 << 1,  // the key is left out when the file has none
 };
 
-// How the items of a list are named in the CSV columns.
+// What stands for a list's item in the column names of its members (each
+// "%s" of a name, the outermost list's item first).
 enum class ItemNames : std::uint8_t {
-    one_cell,       // a list of any length: one cell (its getter gives the cell's text)
-    numbered,       // the list's name and the item's number from 1: "leading_pair_1"
-    wheels,         // "wheel_" and the wheel's number from 0, as the game numbers them
-    aid_names,      // the aid's name: "auto_brake"
-    control_names,  // the control's name: "clutch"
+    one_cell,         // a list of any length: one cell (its getter gives the cell's text), no "%s"
+    numbered,         // the item's number from 1: "leading_pair_%s" is "leading_pair_1"
+    numbered_from_0,  // the item's number from 0, as the game numbers the wheels: "wheel_0"
+    aid_words,        // the aid's word of kAidWords: "%s_marker" is "auto_brake_marker"
+    control_words,    // the control's word of kControlWords: "%s_mode" is "clutch_mode"
 };
+
+// The aids and controls (kAidNames, kControlNames) as words of column names.
+inline constexpr char kAidWords[][16] = {"auto_brake", "auto_gear", "spin_recovery", "indestructible",
+                                         "best_line", "best_gear", "throttle_help", "steering_help"};
+inline constexpr char kControlWords[][16] = {"clutch", "brake", "throttle", "steering"};
+static_assert(std::size(kAidWords) == kAidNames.size() && std::size(kControlWords) == kControlNames.size());
 
 // How a CSV cell shows a flag.
 enum class FlagWords : std::uint8_t { true_false, custom_realistic, automatic_manual, star_blank };
@@ -205,6 +256,12 @@ using FieldGetter = FieldValue (*)(const FieldAt&);
 // One row of the description.
 struct FactField {
     char key[20] = {};  // the JSON key; empty for a list's values and for an inline group
+    // The name of its column in the CSV and the field list, "%s" standing
+    // for the items of the lists above it; empty for an object, a group and
+    // a list whose items have columns of their own, and below a list of any
+    // length. A time has two: its text and its milliseconds.
+    char column[32] = {};
+    char ms_column[32] = {};
     FieldKind kind = FieldKind::text;
     std::uint8_t depth = 0;  // 0: a key of the record itself
     std::uint8_t marks = 0;  // FieldMark bits
@@ -212,8 +269,22 @@ struct FactField {
     ItemNames item_names = ItemNames::one_cell;
     FlagWords words = FlagWords::true_false;
     FieldGetter get = nullptr;  // objects, groups: present or null; lists: their items
+    // For the JSON Schema of the records (doc/pitwise.schema.json): what the
+    // value is, and the schema's keywords for it beyond what its kind, the
+    // tree and its marks give, as JSON members (`"minimum": 0`, `"enum": [...]`).
+    std::string_view description;
+    std::string_view schema;
 
-    constexpr std::string_view key_view() const { return std::string_view(key); }
+    constexpr FactField described(std::string_view text, std::string_view keywords = {}) const {
+        FactField f = *this;
+        f.description = text;
+        f.schema = keywords;
+        return f;
+    }
+    constexpr std::string_view key_view() const { return fixed_text(key); }
+    constexpr std::string_view column_view(TimeForm form = TimeForm::text) const {
+        return form == TimeForm::ms ? fixed_text(ms_column) : fixed_text(column);
+    }
     constexpr bool marked(FieldMark mark) const { return (marks & mark) != 0; }
 };
 
@@ -223,27 +294,44 @@ struct FactField {
 // is never met at run time.
 inline void description_fault(const char* /*reason*/) {}
 
-// Rows of the description, by what they hold.
-constexpr FactField field_row(std::uint8_t depth, std::string_view key, FieldKind kind, FieldGetter get,
-                              std::uint8_t marks = 0) {
+template <std::size_t Width>
+constexpr void copy_text(char (&to)[Width], std::string_view text, const char* fault) {
+    if (text.size() >= Width) description_fault(fault);
+    for (std::size_t i = 0; i < text.size() && i + 1 < Width; ++i) to[i] = text[i];
+}
+
+// Rows of the description, by what they hold: a value or an object, a time
+// (with its two columns), a flag, a list.
+constexpr FactField field_row(std::uint8_t depth, std::string_view key, std::string_view column, FieldKind kind,
+                              FieldGetter get, std::uint8_t marks = 0) {
     FactField f;
-    if (key.size() >= sizeof f.key) description_fault("a key longer than FactField::key holds");
-    for (std::size_t i = 0; i < key.size() && i + 1 < sizeof f.key; ++i) f.key[i] = key[i];
+    copy_text(f.key, key, "a key longer than FactField::key holds");
+    copy_text(f.column, column, "a column name longer than FactField::column holds");
+    if (is_time_kind(kind)) description_fault("a time is a time_row, with its two columns");
     f.kind = kind;
     f.depth = depth;
     f.marks = marks;
     f.get = get;
     return f;
 }
-constexpr FactField flag_row(std::uint8_t depth, std::string_view key, FieldGetter get, std::uint8_t marks = 0,
-                             FlagWords words = FlagWords::true_false) {
-    FactField f = field_row(depth, key, FieldKind::flag, get, marks);
+constexpr FactField time_row(std::uint8_t depth, std::string_view key, std::string_view text_column,
+                             std::string_view ms_column, FieldKind kind, FieldGetter get, std::uint8_t marks = 0) {
+    FactField f = field_row(depth, key, text_column, FieldKind::text, get, marks);
+    if (!is_time_kind(kind)) description_fault("a time_row of a kind that is no time");
+    copy_text(f.ms_column, ms_column, "a column name longer than FactField::ms_column holds");
+    f.kind = kind;
+    return f;
+}
+constexpr FactField flag_row(std::uint8_t depth, std::string_view key, std::string_view column, FieldGetter get,
+                             std::uint8_t marks = 0, FlagWords words = FlagWords::true_false) {
+    FactField f = field_row(depth, key, column, FieldKind::flag, get, marks);
     f.words = words;
     return f;
 }
-constexpr FactField list_row(std::uint8_t depth, std::string_view key, std::uint8_t items, ItemNames names,
-                             FieldGetter get, std::uint8_t marks = 0) {
-    FactField f = field_row(depth, key, FieldKind::list, get, marks);
+// `column`: the cell of a list of any length; empty for a list of fixed length.
+constexpr FactField list_row(std::uint8_t depth, std::string_view key, std::string_view column, std::uint8_t items,
+                             ItemNames names, FieldGetter get, std::uint8_t marks = 0) {
+    FactField f = field_row(depth, key, column, FieldKind::list, get, marks);
     f.items = items;
     f.item_names = names;
     return f;

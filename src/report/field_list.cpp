@@ -1,6 +1,7 @@
-// The list of the records' values (pitwise/fields.hpp), from the
-// description and the CSV's columns.
-#include <charconv>
+// The list of the records' values (pitwise/fields.hpp): its data made from
+// the description and the CSV's columns when the program is compiled, and
+// its JSON form written from that data.
+#include <array>
 #include <string>
 
 #include "pitwise/fields.hpp"
@@ -10,136 +11,173 @@
 namespace pitwise {
 namespace {
 
-std::string_view kind_text(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::object: return "object";
-        case FieldKind::inline_group: return "group";
-        case FieldKind::list: return "list";
-        case FieldKind::text: return "text";
-        case FieldKind::name: return "name";
-        case FieldKind::word: return "word";
-        case FieldKind::report_text: return "report text";
-        case FieldKind::flag: return "flag";
-        case FieldKind::count: return "count";
-        case FieldKind::integer: return "integer";
-        case FieldKind::index: return "index";
-        case FieldKind::percent: return "percent";
-        case FieldKind::real: return "real";
-        case FieldKind::lap_time: return "lap time";
-        case FieldKind::race_time: return "race time";
-        case FieldKind::digest: return "digest";
-    }
-    return {};
-}
-
-std::string_view json_type(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::object:
-        case FieldKind::inline_group:
-        case FieldKind::lap_time:
-        case FieldKind::race_time: return "object";
-        case FieldKind::list: return "array";
-        case FieldKind::flag: return "boolean";
-        case FieldKind::count:
-        case FieldKind::integer:
-        case FieldKind::index:
-        case FieldKind::percent: return "integer";
-        case FieldKind::real: return "number";
-        case FieldKind::text:
-        case FieldKind::name:
-        case FieldKind::word:
-        case FieldKind::report_text:
-        case FieldKind::digest: return "string";
-    }
-    return {};
-}
+using PathText = FixedText<64>;
 
 // The JSON path of a field: its keys joined by '.', and each list's item as
 // "[n]" (`items` given) or "[]".
-std::string json_path(std::size_t field, const FieldItems* items) {
-    std::string path;
+constexpr void append_path(PathText& path, std::size_t field, const FieldItems* items) {
     const std::size_t parent = field_parent(field);
-    if (parent != kNoField) path = json_path(parent, items);
-    const FactField& f = kFactFields[field];
+    if (parent != kNoField) append_path(path, parent, items);
     if (parent != kNoField && kFactFields[parent].kind == FieldKind::list) {
-        path += '[';
-        if (items != nullptr) {
-            char number[24];
-            path.append(number, std::to_chars(number, number + sizeof number, (*items)[list_level(parent)]).ptr);
-        }
-        path += ']';
+        path.append("[");
+        if (items != nullptr) path.append_number((*items)[list_level(parent)]);
+        path.append("]");
     }
-    if (!f.key_view().empty()) {
-        if (!path.empty()) path += '.';
-        path += f.key_view();
+    const std::string_view key = kFactFields[field].key_view();
+    if (!key.empty()) {
+        if (!path.view().empty()) path.append(".");
+        path.append(key);
     }
+}
+
+constexpr PathText json_path(std::size_t field, const FieldItems* items) {
+    PathText path;
+    append_path(path, field, items);
     return path;
 }
 
-void write_columns(JsonBuilder& json) {
-    json.key("columns").begin_array();
-    for (const ColumnRef& column : kCsvColumns) {
-        const FactField& f = kFactFields[column.field];
-        const std::string name(column_name(column).view());
-        std::string label = name;
-        for (char& c : label) c = c == '_' ? ' ' : c;
-        std::string path = json_path(column.field, &column.items);
-        std::string_view kind = kind_text(f.kind);
-        if (is_time_kind(f.kind)) {
-            path += column.form == TimeForm::ms ? ".ms" : ".text";
-            if (column.form == TimeForm::ms) kind = "milliseconds";
+// The texts the descriptions view: made once, kept as constants.
+struct ColumnTexts {
+    ColumnName name;
+    ColumnName label;
+    PathText path;
+};
+
+constexpr std::array<ColumnTexts, kCsvColumnCount> column_texts() {
+    std::array<ColumnTexts, kCsvColumnCount> texts{};
+    for (std::size_t i = 0; i < kCsvColumnCount; ++i) {
+        const ColumnRef& column = kCsvColumns[i];
+        texts[i].name = column_name(column);
+        for (const char c : texts[i].name.view()) texts[i].label.append(c == '_' ? " " : std::string_view(&c, 1));
+        texts[i].path = json_path(column.field, &column.items);
+        if (is_time_kind(kFactFields[column.field].kind)) {
+            texts[i].path.append(column.form == TimeForm::ms ? ".ms" : ".text");
         }
-        json.begin_object().key("name").string(name).key("label").string(label).key("kind").string(kind);
-        json.key("path").string(path);
-        if (f.kind == FieldKind::flag) {
-            json.key("words").begin_array().string(flag_word(f.words, true)).string(flag_word(f.words, false));
-            json.end_array();
-        }
-        json.end_object();
     }
-    json.end_array();
+    return texts;
 }
 
-void write_value(JsonBuilder& json, const std::string& path, std::string_view kind, std::string_view type,
-                 bool nullable, std::string_view name) {
-    json.begin_object().key("path").string(path).key("kind").string(kind).key("type").string(type);
-    json.key("nullable").boolean(nullable);
-    if (!name.empty()) json.key("name").string(name);
-    json.end_object();
+constexpr std::array<ColumnTexts, kCsvColumnCount> kColumnTexts = column_texts();
+
+constexpr std::array<ColumnDescription, kCsvColumnCount> column_descriptions() {
+    std::array<ColumnDescription, kCsvColumnCount> columns{};
+    for (std::size_t i = 0; i < kCsvColumnCount; ++i) {
+        const ColumnRef& column = kCsvColumns[i];
+        const FactField& f = kFactFields[column.field];
+        ColumnDescription& d = columns[i];
+        d.name = kColumnTexts[i].name.view();
+        d.label = kColumnTexts[i].label.view();
+        d.path = kColumnTexts[i].path.view();
+        d.kind = is_time_kind(f.kind) && column.form == TimeForm::ms ? "milliseconds" : kind_text(f.kind);
+        if (f.kind == FieldKind::flag) {
+            d.true_word = flag_word(f.words, true);
+            d.false_word = flag_word(f.words, false);
+        }
+    }
+    return columns;
 }
 
-void write_values(JsonBuilder& json) {
-    json.key("values").begin_array();
+constexpr std::array<ColumnDescription, kCsvColumnCount> kColumns = column_descriptions();
+
+// The values of the record: a value per row but the inline groups (their
+// members are keys of the record), with an item of a list of objects after
+// the list, and a time's two forms after the time.
+struct ValueTexts {
+    PathText path;
+    ColumnName name;
+    std::string_view kind;
+    std::string_view type;
+    bool nullable = false;
+};
+
+constexpr bool is_list_of_objects(std::size_t field) {
+    return kFactFields[field].kind == FieldKind::list && field + 1 < field_end(field) &&
+           !kFactFields[field + 1].key_view().empty();
+}
+
+// Calls `add(ValueTexts)` for every value, in the order of the record.
+template <typename Add>
+constexpr void for_each_value(Add&& add) {
     for (std::size_t field = 0; field < kFactFieldCount; ++field) {
         const FactField& f = kFactFields[field];
-        if (f.kind == FieldKind::inline_group) continue;  // its members are keys of the record
-        const std::string path = json_path(field, nullptr);
-        const bool nullable = f.marked(kNullableMark);
-        const bool column = is_column_field(field);
-        const ColumnRef first{field, {0, 0}, TimeForm::text};
-        const std::string name = column ? std::string(column_name(first).view()) : std::string();
-        write_value(json, path, kind_text(f.kind), json_type(f.kind), nullable, is_time_kind(f.kind) ? "" : name);
-        if (f.kind == FieldKind::list && field + 1 < field_end(field) && !kFactFields[field + 1].key_view().empty()) {
-            write_value(json, path + "[]", "object", "object", false, "");  // an item of a list of objects
+        if (f.kind == FieldKind::inline_group) continue;
+        ValueTexts value{json_path(field, nullptr), {}, kind_text(f.kind), json_type(f.kind), f.marked(kNullableMark)};
+        const bool time = is_time_kind(f.kind);
+        if (is_column_field(field) && !time) value.name = column_name(ColumnRef{field, {0, 0}, TimeForm::text});
+        add(value);
+        if (is_list_of_objects(field)) {
+            ValueTexts item{value.path, {}, "object", "object", false};  // an item of the list
+            item.path.append("[]");
+            add(item);
         }
-        if (is_time_kind(f.kind)) {
-            const std::string ms_name(column_name(ColumnRef{field, {0, 0}, TimeForm::ms}).view());
-            write_value(json, path + ".ms", "milliseconds", "integer", true, ms_name);
-            write_value(json, path + ".text", kind_text(f.kind), "string", false, name);
+        if (time) {
+            ValueTexts ms{value.path, column_name(ColumnRef{field, {0, 0}, TimeForm::ms}), "milliseconds", "integer",
+                          true};
+            ms.path.append(".ms");
+            add(ms);
+            ValueTexts text{value.path, column_name(ColumnRef{field, {0, 0}, TimeForm::text}), kind_text(f.kind),
+                            "string", false};
+            text.path.append(".text");
+            add(text);
         }
     }
-    json.end_array();
 }
 
+constexpr std::size_t value_count() {
+    std::size_t count = 0;
+    for_each_value([&count](const ValueTexts&) { ++count; });
+    return count;
+}
+
+constexpr std::size_t kValueCount = value_count();
+
+constexpr std::array<ValueTexts, kValueCount> value_texts() {
+    std::array<ValueTexts, kValueCount> texts{};
+    std::size_t count = 0;
+    for_each_value([&](const ValueTexts& value) { texts[count++] = value; });
+    return texts;
+}
+
+constexpr std::array<ValueTexts, kValueCount> kValueTexts = value_texts();
+
+constexpr std::array<ValueDescription, kValueCount> value_descriptions() {
+    std::array<ValueDescription, kValueCount> values{};
+    for (std::size_t i = 0; i < kValueCount; ++i) {
+        const ValueTexts& t = kValueTexts[i];
+        values[i] = ValueDescription{t.path.view(), t.kind, t.type, t.nullable, t.name.view()};
+    }
+    return values;
+}
+
+constexpr std::array<ValueDescription, kValueCount> kValues = value_descriptions();
+
 }  // namespace
+
+std::string_view record_schema_id() { return kRecordSchemaId; }
+std::span<const ColumnDescription> csv_column_descriptions() { return kColumns; }
+std::span<const ValueDescription> record_value_descriptions() { return kValues; }
 
 void write_field_list_json(OutputSink& out) {
     std::string text;
     JsonBuilder json(text);
-    json.begin_object().key("schema").string(kRecordSchemaId);
-    write_columns(json);
-    write_values(json);
-    json.end_object();
+    json.begin_object().key("schema").string(record_schema_id());
+    json.key("columns").begin_array();
+    for (const ColumnDescription& column : csv_column_descriptions()) {
+        json.begin_object().key("name").string(column.name).key("label").string(column.label);
+        json.key("kind").string(column.kind).key("path").string(column.path);
+        if (column.kind == "flag") {
+            json.key("words").begin_array().string(column.true_word).string(column.false_word).end_array();
+        }
+        json.end_object();
+    }
+    json.end_array().key("values").begin_array();
+    for (const ValueDescription& value : record_value_descriptions()) {
+        json.begin_object().key("path").string(value.path).key("kind").string(value.kind);
+        json.key("type").string(value.type).key("nullable").boolean(value.nullable);
+        if (!value.name.empty()) json.key("name").string(value.name);
+        json.end_object();
+    }
+    json.end_array().end_object();
     text.push_back('\n');
     out.write(text);
 }

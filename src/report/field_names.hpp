@@ -1,29 +1,10 @@
-// The one rule that names a value in the CSV (and in the list of fields
-// that other programs read) from its place in the JSON record.
-//
-// A column's name is the JSON keys on the value's path, joined by '_':
-// `session.race.laps_done` is `session_race_laps_done`, with these rules:
-//  - The groups `car`, `car.times`, `controller`, `setup`, `weather` and
-//    `setup.pit_strategy` add nothing to their members' names:
-//    `car.driver` is `driver`, `controller.sh_percent` is `sh_percent`.
-//  - The main form of an object is named by the object alone: `track.name`
-//    is `track`, `release.text` is `release`, `report_end.reason` is
-//    `report_end`, `weather.custom` is `weather`.
-//  - A time has two columns, its text by its own name and its milliseconds
-//    with `_ms`: `car.times.lap.time` is `lap_time` and `lap_time_ms`.
-//  - A list's items are named by what they are: an aid or a control by its
-//    name (`controller.aids[0].marker` is `auto_brake_marker`,
-//    `controller.controls[0].lsz_percent` is `clutch_lsz_percent`), a wheel
-//    by its number from 0 (`setup.wheels[2].text` is `wheel_2`), any other
-//    item by its number from 1 (`setup.leading_pair[0]` is
-//    `leading_pair_1`). A list of any length is one cell (`warnings`).
-//  - A value whose key alone says too little keeps its group's name:
-//    `car_number`, `car_id`, `car_id_byte`, `setup_car_id`, `setup_track`.
-// Every value has a name of its own; the CSV holds some of them
-// (report/csv_columns.hpp).
-//
-// Everything here is constexpr: the CSV's columns are found by name when
-// the program is compiled.
+// The tree of the description (report/fact_fields.hpp) and its columns:
+// the names its rows give, with each "%s" filled by the item of a list above
+// the row (an aid's word, a wheel's number, ...), and the checks, made when
+// the program is compiled, that every value has a name of its own and that
+// a row names a column exactly when it is one. The CSV holds some of the
+// columns (report/csv_columns.hpp); the field list (pitwise/fields.hpp)
+// names them all.
 #pragma once
 
 #include <array>
@@ -34,203 +15,81 @@
 
 namespace pitwise {
 
-inline constexpr std::size_t kNoField = kFactFieldCount;
+inline constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
 
 // The items of the lists above a value, the outermost first.
 using FieldItems = std::array<std::size_t, 2>;
 
-// A column's name, built at compile time.
-class ColumnName {
+// The tree of a table of rows (kFactFields, or a table of a test of the
+// checks): a field is one row, the rows after it that are deeper than it
+// are its members (fact_field.hpp). Its parents are found once. Plain
+// arrays and pointers: std::array's and std::span's operator[] are calls,
+// and calls count against the compilers' limit of steps for a constant.
+template <std::size_t N>
+class FieldTree {
 public:
-    constexpr std::string_view view() const { return std::string_view(text_, size_); }
-    // A hash of the name (FNV-1a): names are told apart by it first, which
-    // keeps the compile-time search within the compilers' step limits.
-    constexpr std::uint32_t hash() const { return hash_; }
-    static constexpr std::uint32_t hash_of(std::string_view text) {
-        std::uint32_t hash = kHashStart;
-        for (const char c : text) hash = next_hash(hash, c);
-        return hash;
-    }
-    constexpr void append(std::string_view part) {
-        if (size_ + part.size() >= sizeof text_) {
-            description_fault("a column name longer than ColumnName holds");
-            return;
-        }
-        for (const char c : part) {
-            text_[size_++] = c;
-            hash_ = next_hash(hash_, c);
+    explicit constexpr FieldTree(const FactField (&rows)[N]) : rows_(rows) {
+        for (std::size_t field = 0; field < N; ++field) {
+            parent_[field] = kNoField;
+            if (rows_[field].depth == 0) continue;
+            for (std::size_t j = field; j-- > 0;) {
+                if (rows_[j].depth < rows_[field].depth) {
+                    parent_[field] = j;
+                    break;
+                }
+            }
+            if (parent_[field] == kNoField) description_fault("a field deeper than the one before");
+            else if (rows_[field].depth != rows_[parent_[field]].depth + 1) {
+                description_fault("a field two levels deeper than its parent");
+            }
         }
     }
-    // Appends `part` after a '_', or alone when the name is still empty.
-    constexpr void join(std::string_view part) {
-        if (size_ > 0 && !part.empty()) append("_");
-        append(part);
+
+    static constexpr std::size_t size() { return N; }
+    constexpr const FactField& row(std::size_t field) const { return rows_[field]; }
+    constexpr std::size_t parent(std::size_t field) const { return parent_[field]; }
+
+    // The row after the field and all of its members.
+    constexpr std::size_t end(std::size_t field) const {
+        std::size_t end = field + 1;
+        while (end < N && rows_[end].depth > rows_[field].depth) ++end;
+        return end;
+    }
+
+    // The lists above the field, the outermost first; the rest kNoField.
+    constexpr FieldItems lists_above(std::size_t field) const {
+        std::size_t inner_first[4] = {};
+        std::size_t count = 0;
+        for (std::size_t p = parent_[field]; p != kNoField; p = parent_[p]) {
+            if (rows_[p].kind != FieldKind::list) continue;
+            if (count == 2) description_fault("lists nested deeper than FieldItems holds");
+            else inner_first[count++] = p;
+        }
+        FieldItems lists = {kNoField, kNoField};
+        for (std::size_t k = 0; k < count; ++k) lists[k] = inner_first[count - 1 - k];
+        return lists;
+    }
+
+    // A field that is a column: a value, a time (two columns) or a list of
+    // any length, but no object, group or list whose items have columns,
+    // and nothing below a list of any length (its cell holds them).
+    constexpr bool is_column(std::size_t field) const {
+        const FactField& f = rows_[field];
+        if (f.kind == FieldKind::object || f.kind == FieldKind::inline_group) return false;
+        if (f.kind == FieldKind::list && f.item_names != ItemNames::one_cell) return false;
+        for (std::size_t p = parent_[field]; p != kNoField; p = parent_[p]) {
+            if (rows_[p].kind == FieldKind::list && rows_[p].item_names == ItemNames::one_cell) return false;
+        }
+        return true;
     }
 
 private:
-    static constexpr std::uint32_t kHashStart = 2166136261u;
-    static constexpr std::uint32_t next_hash(std::uint32_t hash, char c) {
-        return (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-
-    char text_[40] = {};
-    std::size_t size_ = 0;
-    std::uint32_t hash_ = kHashStart;
+    const FactField* rows_;
+    std::size_t parent_[N] = {};
 };
 
-namespace field_names_detail {
-
-// The row above each row (kNoField for the record's own keys), in a plain
-// array: std::array's operator[] is a call, and calls count against the
-// compilers' limit of steps for a constant.
-struct FieldParents {
-    std::size_t of[kFactFieldCount] = {};
-};
-
-constexpr FieldParents parents() {
-    FieldParents parent;
-    for (std::size_t i = 0; i < kFactFieldCount; ++i) {
-        parent.of[i] = kNoField;
-        for (std::size_t j = i; j-- > 0;) {
-            if (kFactFields[j].depth < kFactFields[i].depth) {
-                parent.of[i] = j;
-                break;
-            }
-        }
-        if (kFactFields[i].depth > 0 && parent.of[i] == kNoField) description_fault("a field deeper than the one before");
-        if (parent.of[i] != kNoField && kFactFields[i].depth != kFactFields[parent.of[i]].depth + 1) {
-            description_fault("a field two levels deeper than the one before it");
-        }
-    }
-    return parent;
-}
-
-inline constexpr FieldParents kParents = parents();
-
-}  // namespace field_names_detail
-
-constexpr std::size_t field_parent(std::size_t field) { return field_names_detail::kParents.of[field]; }
-
-// The row after the field and all of its members.
-constexpr std::size_t field_end(std::size_t field) {
-    std::size_t end = field + 1;
-    while (end < kFactFieldCount && kFactFields[end].depth > kFactFields[field].depth) ++end;
-    return end;
-}
-
-// How many lists hold the field: the slot of FieldAt::item that a list at
-// this field uses for its items.
-constexpr std::size_t list_level(std::size_t field) {
-    std::size_t level = 0;
-    for (std::size_t p = field_parent(field); p != kNoField; p = field_parent(p)) {
-        if (kFactFields[p].kind == FieldKind::list) ++level;
-    }
-    return level;
-}
-
-// A field whose items are not columns of their own: below a list of any
-// length.
-constexpr bool in_one_cell_list(std::size_t field) {
-    for (std::size_t p = field_parent(field); p != kNoField; p = field_parent(p)) {
-        if (kFactFields[p].kind == FieldKind::list && kFactFields[p].item_names == ItemNames::one_cell) return true;
-    }
-    return false;
-}
-
-// A field that is a column: a value, a time (two columns) or a list of any
-// length, but no object, group or list whose items have columns.
-constexpr bool is_column_field(std::size_t field) {
-    const FactField& f = kFactFields[field];
-    if (f.kind == FieldKind::object || f.kind == FieldKind::inline_group) return false;
-    if (f.kind == FieldKind::list && f.item_names != ItemNames::one_cell) return false;
-    return !in_one_cell_list(field);
-}
-
-namespace field_names_detail {
-
-constexpr void append_number(ColumnName& name, std::size_t number) {
-    char digits[20] = {};
-    std::size_t size = 0;
-    do {
-        digits[size++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number > 0);
-    char text[20] = {};
-    for (std::size_t i = 0; i < size; ++i) text[i] = digits[size - 1 - i];
-    name.join(std::string_view(text, size));
-}
-
-// "Auto Brake" as "auto_brake".
-constexpr void append_snake(ColumnName& name, std::string_view title) {
-    char text[32] = {};
-    if (title.size() >= sizeof text) {
-        description_fault("an item name too long");
-        return;
-    }
-    for (std::size_t i = 0; i < title.size(); ++i) {
-        const char c = title[i];
-        text[i] = c == ' ' ? '_' : (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    name.join(std::string_view(text, title.size()));
-}
-
-constexpr ColumnName own_name(std::size_t field, const FieldItems& items);
-
-// The name of a list's item: what the item's members start with.
-constexpr ColumnName item_name(std::size_t list, const FieldItems& items);
-
-// What the names of a field's members start with.
-constexpr ColumnName member_prefix(std::size_t field, const FieldItems& items) {
-    if (field == kNoField) return {};
-    const FactField& f = kFactFields[field];
-    if (f.kind == FieldKind::list) return item_name(field, items);
-    if (f.kind == FieldKind::inline_group || f.marked(kGroupMark)) return member_prefix(field_parent(field), items);
-    return own_name(field, items);
-}
-
-// The name of an object itself (a group's too) or of a list's item.
-constexpr ColumnName object_name(std::size_t field, const FieldItems& items) {
-    return kFactFields[field].kind == FieldKind::list ? item_name(field, items) : own_name(field, items);
-}
-
-constexpr ColumnName item_name(std::size_t list, const FieldItems& items) {
-    const FactField& f = kFactFields[list];
-    const std::size_t item = items[list_level(list)];
-    ColumnName name;
-    switch (f.item_names) {
-        case ItemNames::one_cell: return own_name(list, items);
-        case ItemNames::numbered:
-            name = own_name(list, items);
-            append_number(name, item + 1);
-            return name;
-        case ItemNames::wheels:
-            name = member_prefix(field_parent(list), items);
-            name.join("wheel");
-            append_number(name, item);
-            return name;
-        case ItemNames::aid_names:
-            name = member_prefix(field_parent(list), items);
-            append_snake(name, kAidNames[item]);
-            return name;
-        case ItemNames::control_names:
-            name = member_prefix(field_parent(list), items);
-            append_snake(name, kControlNames[item]);
-            return name;
-    }
-    return name;
-}
-
-constexpr ColumnName own_name(std::size_t field, const FieldItems& items) {
-    const FactField& f = kFactFields[field];
-    const std::size_t parent = field_parent(field);
-    if (f.marked(kMainMark)) return object_name(parent, items);
-    if (f.key_view().empty()) return member_prefix(parent, items);  // a list's value: its item's name
-    ColumnName name = f.marked(kKeepsGroupMark) ? object_name(parent, items) : member_prefix(parent, items);
-    name.join(f.key_view());
-    return name;
-}
-
-}  // namespace field_names_detail
+// A column's name, made at compile time.
+using ColumnName = FixedText<40>;
 
 // One column: a field, the items of the lists above it, and for a time
 // which of its two forms.
@@ -240,26 +99,63 @@ struct ColumnRef {
     TimeForm form = TimeForm::text;
 };
 
-constexpr ColumnName column_name(const ColumnRef& column) {
-    ColumnName name = field_names_detail::own_name(column.field, column.items);
-    if (is_time_kind(kFactFields[column.field].kind) && column.form == TimeForm::ms) name.append("_ms");
+namespace field_names_detail {
+
+// What stands for item `item` of `list` in its members' column names.
+constexpr ColumnName item_word(const FactField& list, std::size_t item) {
+    ColumnName word;
+    switch (list.item_names) {
+        case ItemNames::one_cell: description_fault("a \"%s\" in a name below a list of any length"); break;
+        case ItemNames::numbered: word.append_number(item + 1); break;
+        case ItemNames::numbered_from_0: word.append_number(item); break;
+        case ItemNames::aid_words:
+            if (item < std::size(kAidWords)) word.append(fixed_text(kAidWords[item]));
+            break;
+        case ItemNames::control_words:
+            if (item < std::size(kControlWords)) word.append(fixed_text(kControlWords[item]));
+            break;
+    }
+    return word;
+}
+
+}  // namespace field_names_detail
+
+// The name of a column of `rows`: its row's name, each "%s" filled by the
+// item of the next list above it, the outermost first.
+template <std::size_t N>
+constexpr ColumnName column_name(const FieldTree<N>& tree, const ColumnRef& column) {
+    std::string_view pattern = tree.row(column.field).column_view(column.form);
+    const FieldItems lists = tree.lists_above(column.field);
+    ColumnName name;
+    std::size_t level = 0;
+    for (std::size_t at = pattern.find("%s"); at != std::string_view::npos; at = pattern.find("%s")) {
+        name.append(pattern.substr(0, at));
+        if (level < lists.size() && lists[level] != kNoField) {
+            name.append(field_names_detail::item_word(tree.row(lists[level]), column.items[level]).view());
+        } else {
+            description_fault("a \"%s\" in a column name with no list above it to fill it");
+        }
+        ++level;
+        pattern.remove_prefix(at + 2);
+    }
+    name.append(pattern);
+    if (level < lists.size() && lists[level] != kNoField) {
+        description_fault("a column name below a list of fixed length without a \"%s\" for its item");
+    }
     return name;
 }
 
-// Calls `use(ColumnRef)` for every column the description names, in the
-// order of the JSON record.
-template <typename Use>
-constexpr void for_each_column(Use&& use) {
-    for (std::size_t field = 0; field < kFactFieldCount; ++field) {
-        if (!is_column_field(field)) continue;
-        // The lists above the field, the outermost first, and their item counts.
+// Calls `use(ColumnRef)` for every column of `rows`, in their order.
+template <std::size_t N, typename Use>
+constexpr void for_each_column(const FieldTree<N>& tree, Use&& use) {
+    for (std::size_t field = 0; field < N; ++field) {
+        if (!tree.is_column(field)) continue;
         FieldItems counts = {1, 1};
-        for (std::size_t p = field_parent(field); p != kNoField; p = field_parent(p)) {
-            if (kFactFields[p].kind != FieldKind::list) continue;
-            if (list_level(p) >= counts.size()) description_fault("lists nested deeper than FieldItems holds");
-            else counts[list_level(p)] = kFactFields[p].items;
+        const FieldItems lists = tree.lists_above(field);
+        for (std::size_t level = 0; level < lists.size(); ++level) {
+            if (lists[level] != kNoField) counts[level] = tree.row(lists[level]).items;
         }
-        const bool time = is_time_kind(kFactFields[field].kind);
+        const bool time = is_time_kind(tree.row(field).kind);
         for (std::size_t outer = 0; outer < counts[0]; ++outer) {
             for (std::size_t inner = 0; inner < counts[1]; ++inner) {
                 use(ColumnRef{field, {outer, inner}, TimeForm::text});
@@ -269,69 +165,79 @@ constexpr void for_each_column(Use&& use) {
     }
 }
 
-// The columns named in `names`, in that order. A name that no value has, or
-// that two have, stops the build.
-template <std::size_t N, std::size_t W>
-constexpr std::array<ColumnRef, N> columns_named(const char (&names)[N][W]) {
-    // Plain arrays: std::array's operator[] is a call, and calls count
-    // against the compilers' limit of steps for a constant.
-    std::string_view wanted[N] = {};
-    std::uint32_t wanted_hash[N] = {};
-    for (std::size_t k = 0; k < N; ++k) {
-        wanted[k] = std::string_view(names[k]);
-        wanted_hash[k] = ColumnName::hash_of(wanted[k]);
+// The rows of `rows` hold together: a row names a column exactly when it is
+// one, a time names its two, and every column name is its own.
+template <std::size_t N, std::size_t Room = 256>
+constexpr bool columns_hold(const FieldTree<N>& tree) {
+    for (std::size_t field = 0; field < N; ++field) {
+        const FactField& f = tree.row(field);
+        if (tree.is_column(field) == f.column_view().empty()) {
+            description_fault("a row that is a column without a name, or that names a column it is not");
+        }
+        if (is_time_kind(f.kind) != !f.column_view(TimeForm::ms).empty()) {
+            description_fault("a time without its column of milliseconds");
+        }
     }
+    // Plain arrays, and the lengths compared first: the compilers limit the
+    // steps of a constant, and most pairs of names differ in length.
+    ColumnName names[Room] = {};
+    std::size_t sizes[Room] = {};
+    std::size_t count = 0;
+    for_each_column(tree, [&](const ColumnRef& column) {
+        const ColumnName name = column_name(tree, column);
+        const std::size_t size = name.view().size();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (sizes[k] == size && names[k] == name) description_fault("two values with the same column name");
+        }
+        if (count == Room) {
+            description_fault("more columns than columns_hold has room for");
+            return;
+        }
+        sizes[count] = size;
+        names[count++] = name;
+    });
+    return true;
+}
+
+// The columns named in `names`, in that order. A name that no column of
+// `rows` has, or a name twice, stops the build.
+template <std::size_t Rows, std::size_t N, std::size_t W>
+constexpr std::array<ColumnRef, N> columns_named(const FieldTree<Rows>& tree, const char (&names)[N][W]) {
     std::array<ColumnRef, N> columns{};
     bool found[N] = {};
-    for_each_column([&](const ColumnRef& column) {
-        const ColumnName name = column_name(column);
-        const std::uint32_t hash = name.hash();
+    std::string_view wanted[N] = {};  // plain arrays: see columns_hold
+    for (std::size_t k = 0; k < N; ++k) wanted[k] = fixed_text(names[k]);
+    for_each_column(tree, [&](const ColumnRef& column) {
+        const ColumnName name = column_name(tree, column);
+        const std::size_t size = name.view().size();
         for (std::size_t k = 0; k < N; ++k) {
-            if (wanted_hash[k] == hash && wanted[k] == name.view()) {
-                if (found[k]) description_fault("two values with the same column name");
+            if (!found[k] && wanted[k].size() == size && wanted[k] == name.view()) {
                 found[k] = true;
                 columns[k] = column;
             }
         }
     });
     for (std::size_t k = 0; k < N; ++k) {
-        if (!found[k]) description_fault("a CSV column that names no value of the description");
+        if (!found[k]) description_fault("a column that names no value of the description");
         for (std::size_t m = 0; m < k; ++m) {
-            if (wanted[k] == wanted[m]) description_fault("a CSV column twice");
+            if (wanted[k] == wanted[m]) description_fault("a column twice");
         }
     }
     return columns;
 }
 
-namespace field_names_detail {
+inline constexpr FieldTree kFactTree(kFactFields);
+static_assert(columns_hold(kFactTree));
 
-// Every column the description names: each within ColumnName, none twice.
-constexpr bool column_names_unique() {
-    constexpr std::size_t kRoom = 256;
-    std::uint32_t hashes[kRoom] = {};
-    ColumnRef columns[kRoom] = {};
-    std::size_t count = 0;
-    for_each_column([&](const ColumnRef& column) {
-        const ColumnName name = column_name(column);
-        const std::uint32_t hash = name.hash();
-        if (name.view().empty()) description_fault("a column with no name");
-        for (std::size_t k = 0; k < count; ++k) {
-            if (hashes[k] == hash && column_name(columns[k]).view() == name.view()) {
-                description_fault("two values with the same column name");
-            }
-        }
-        if (count == kRoom) {
-            description_fault("more columns than column_names_unique has room for");
-            return;
-        }
-        hashes[count] = name.hash();
-        columns[count++] = column;
-    });
-    return true;
+// The tree of kFactFields.
+constexpr std::size_t field_parent(std::size_t field) { return kFactTree.parent(field); }
+constexpr std::size_t field_end(std::size_t field) { return kFactTree.end(field); }
+// The slot of FieldAt::item that a list at this field uses for its items.
+constexpr std::size_t list_level(std::size_t field) {
+    const FieldItems lists = kFactTree.lists_above(field);
+    return lists[0] == kNoField ? 0 : lists[1] == kNoField ? 1 : 2;
 }
-
-static_assert(column_names_unique());
-
-}  // namespace field_names_detail
+constexpr bool is_column_field(std::size_t field) { return kFactTree.is_column(field); }
+constexpr ColumnName column_name(const ColumnRef& column) { return column_name(kFactTree, column); }
 
 }  // namespace pitwise

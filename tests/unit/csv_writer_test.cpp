@@ -354,5 +354,40 @@ TEST(FieldList, ColumnsAreTheHeadersInOrder) {
     }
 }
 
+// The field list as data: the header's columns in order, each a value of
+// the record (its path with the item's number as "[]"), the names of the
+// values each their own, and the flags with their cells' words.
+TEST(FieldList, DataIsTheHeadersColumnsAndTheRecordsValues) {
+    std::string names;
+    for (const ColumnDescription& column : csv_column_descriptions()) {
+        if (!names.empty()) names += ',';
+        names += column.name;
+        EXPECT_EQ(column.kind == "flag", !column.true_word.empty()) << column.name;
+    }
+    EXPECT_EQ(names, kHeaderNames);
+
+    std::vector<std::string> paths, value_names;
+    for (const ValueDescription& value : record_value_descriptions()) {
+        paths.emplace_back(value.path);
+        if (!value.name.empty()) value_names.emplace_back(value.name);
+    }
+    for (const ColumnDescription& column : csv_column_descriptions()) {
+        std::string path(column.path);
+        for (std::size_t open = path.find('['); open != std::string::npos; open = path.find('[', open + 2)) {
+            path.erase(open + 1, path.find(']', open) - open - 1);
+        }
+        EXPECT_NE(std::find(paths.begin(), paths.end(), path), paths.end()) << column.name << ": " << path;
+    }
+    std::sort(value_names.begin(), value_names.end());
+    EXPECT_EQ(std::adjacent_find(value_names.begin(), value_names.end()), value_names.end());
+    const auto lap = std::find(paths.begin(), paths.end(), "car.times.lap.time.ms");
+    ASSERT_NE(lap, paths.end());
+    const ValueDescription& lap_ms = record_value_descriptions()[static_cast<std::size_t>(lap - paths.begin())];
+    EXPECT_EQ(lap_ms.name, "lap_time_ms");
+    EXPECT_EQ(lap_ms.type, "integer");
+    EXPECT_TRUE(lap_ms.nullable);
+    EXPECT_EQ(record_schema_id(), "urn:uuid:fbb9a547-e33e-44b5-b139-3b51f6318331");
+}
+
 }  // namespace
 }  // namespace pitwise
