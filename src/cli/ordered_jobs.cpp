@@ -33,15 +33,20 @@ std::size_t OrderedWorkers::push(FileToRead file) {
     const std::size_t slot = (oldest_ + in_flight_) % window();
     if (jobs_ > 0) {
         bool start = false;
+        bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             ++in_flight_;
             queue_.emplace_back(slot, std::move(file));
             start = threads_.size() < jobs_ && waiting_ < queue_.size();
+            // Onto an empty queue: one waiting worker is woken, and it wakes
+            // the next while files are left (work), so that this thread
+            // does not wake a worker for every file.
+            wake = waiting_ > 0 && queue_.size() == 1;
         }
         if (start) start_worker();
         if (!threads_.empty()) {
-            work_ready_.notify_one();
+            if (wake) work_ready_.notify_one();
             return slot;
         }
         // Not one thread could be started: the file is read here.
@@ -100,7 +105,9 @@ void OrderedWorkers::work() {
         if (ending_) return;
         auto [slot, file] = std::move(queue_.front());
         queue_.pop_front();
+        const bool wake_next = waiting_ > 0 && !queue_.empty();
         lock.unlock();
+        if (wake_next) work_ready_.notify_one();
         std::exception_ptr failure;
         try {
             task_(slot, file, run);

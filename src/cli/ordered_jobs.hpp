@@ -6,10 +6,11 @@
 // time, until the walk ends or the consumer says stop. Nothing of a file
 // after the one at which the consumer stopped reaches it. What is held at
 // once is bounded: the workers' contexts and a window of files in flight
-// (queued, being read, or read and waiting for their turn), four times the
-// jobs. The calling thread sleeps while the window is full and wakes when
-// half of it can be taken, so that it wakes about once for every two files
-// a worker reads, not for every file.
+// (queued, being read, or read and waiting for their turn), eight files a
+// job. The calling thread sleeps while the window is full and wakes when a
+// quarter of it can be taken, and a worker woken for a file wakes the next
+// while files wait: the calling thread wakes about once for every two files
+// a worker reads, and a worker once the queue has run dry.
 //
 // With one job, or when a run that may use several has no more files than
 // `serial_up_to`, no thread is started: each file is read and consumed
@@ -55,7 +56,7 @@ struct JobsPlan {
 class OrderedWorkers {
 public:
     using Task = std::function<void(std::size_t slot, const FileToRead& file, RunContext& run)>;
-    static constexpr std::size_t kWindowPerJob = 4;  // files in flight for each job
+    static constexpr std::size_t kWindowPerJob = 8;  // files in flight for each job
 
     OrderedWorkers(unsigned jobs, Task task);
     ~OrderedWorkers();  // drops the files not yet taken, waits for those being read
@@ -69,7 +70,7 @@ public:
     // Queues the next file; the window must not be full. Returns its slot.
     std::size_t push(FileToRead file);
     // The slot of the oldest file in flight once it has been read; none
-    // when it has not. With `wait`, first waits until half the window (or
+    // when it has not. With `wait`, first waits until a quarter of the window (or
     // every file in flight) has been read in order, at most for `timeout`
     // when one is given. A failure of its task is thrown here.
     std::optional<std::size_t> next_done(bool wait, std::optional<std::chrono::milliseconds> timeout);
@@ -80,7 +81,7 @@ private:
     void start_worker();
     void work();
     void mark_done(std::size_t slot);  // with the lock held
-    bool enough_done() const { return ready_ > 0 && ready_ >= std::min(window() / 2, in_flight_); }
+    bool enough_done() const { return ready_ > 0 && ready_ >= std::min(window() / 4, in_flight_); }
 
     Task task_;
     unsigned jobs_;

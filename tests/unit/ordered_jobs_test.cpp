@@ -82,7 +82,7 @@ TEST(OrderedJobs, NothingAfterTheStopReachesTheConsumer) {
 }
 
 // At any file the walk yields, the files yielded and not yet consumed are
-// at most the window (four files a job), whatever the speed of the consumer.
+// at most the window (eight files a job), whatever the speed of the consumer.
 TEST(OrderedJobs, FilesInFlightStayWithinTheWindow) {
     for (const unsigned jobs : {2u, 5u}) {
         SCOPED_TRACE(jobs);
