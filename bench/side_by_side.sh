@@ -15,7 +15,7 @@
 # the checksum alone over the stored bytes, LZ4's safe decoder and the whole
 # path from file bytes to report (file), for the dense images and the
 # builder's realistic ones, then the goals on the dense images:
-#   - summed at most 2.5x LZ4's time (new build);
+#   - summed at most 2.3x LZ4's time (new build);
 #   - the checksum at most 10% over decoding alone (new build);
 #   - the whole path at least 1.8x as fast as the old build's;
 # and on the realistic images: summed no slower than the old build's (within
@@ -74,8 +74,8 @@ join "$work/old-best" "$work/new-best" | awk '
         }
         old_of_lz4 = old["lz4/dense"] / old["summed/dense"]
         printf "Goals:\n"
-        printf "  summed against LZ4 on dense images: %.2fx (old %.2fx; goal at most 2.5x): %s\n",
-               new["lz4/dense"] / new["summed/dense"], old_of_lz4, (new["lz4/dense"] / new["summed/dense"] <= 2.5 ? "met" : "MISSED")
+        printf "  summed against LZ4 on dense images: %.2fx (old %.2fx; goal at most 2.3x): %s\n",
+               new["lz4/dense"] / new["summed/dense"], old_of_lz4, (new["lz4/dense"] / new["summed/dense"] <= 2.3 ? "met" : "MISSED")
         cost = new["decode/dense"] / new["summed/dense"] - 1
         printf "  the checksum over decoding alone on dense images: %+.1f%% (old %+.1f%%; goal at most 10%%): %s\n",
                100 * cost, 100 * (old["decode/dense"] / old["summed/dense"] - 1), (cost <= 0.10 ? "met" : "MISSED")

@@ -9,10 +9,12 @@
 //   both       the sizing pass, then the decoding pass
 //   summed     the decoding pass that also takes the trailer's checksum, into
 //              a buffer larger than the image, as the container runs it
-//              (with a RunContext, whose checksum thread takes the checksum
-//              of a large body while the decoding pass runs)
+//              (builds that had a checksum thread ran it with a RunContext)
 //   summed-alone  the same without a context: all on the calling thread
-//   checksum   the checksum alone (checksum_update) over the stored bytes
+//   checksum   the checksum alone (checksum_update, the serial loop) over the
+//              stored bytes
+//   checksum-PATH  (dense images) the checksum by each path this machine
+//              runs (container/checksum_paths.hpp), in cycles per stored byte
 //   reference  the straightforward byte-at-a-time decoder
 //              (tests/support/reference_unpack.hpp)
 //   memcpy     a copy of the image
@@ -48,6 +50,7 @@
 #include <unistd.h>
 
 #include "container/checksum.hpp"
+#include "container/checksum_paths.hpp"
 #include "container/unpack.hpp"
 #include "dense_images.hpp"
 #include "pitwise/pitwise.hpp"
@@ -95,8 +98,8 @@ Bytes lz4_pack(const Bytes& image) {
 
 std::int32_t length_of(const Bytes& b) { return static_cast<std::int32_t>(b.size()); }
 
-// The summed pass as the container calls it: with the run's context, whose
-// checksum thread takes a large body's checksum, where the reader has one.
+// The summed pass as the container calls it: with the run's context where
+// the build's unpacker takes one (builds that had a checksum thread).
 template <typename Context>
 std::int32_t summed_with(Context& context, const Bytes& packed, Bytes& out, pitwise::Checksum& sums) {
     if constexpr (requires {
@@ -273,6 +276,20 @@ void bm_checksum(benchmark::State& state, const Subject* s) {
     set_rate(state, *s);
 }
 
+// One checksum path over the stored bytes; its rate is of stored bytes.
+void bm_checksum_path(benchmark::State& state, const Subject* s, pitwise::ChecksumPath path) {
+    std::size_t stored = 0;
+    for (const Image& im : s->images) stored += im.packed.size();
+    for (auto _ : state) {
+        for (const Image& im : s->images) {
+            pitwise::Checksum sums;
+            pitwise::checksum_over(im.packed.data(), im.packed.size(), sums, path);
+            benchmark::DoNotOptimize(sums);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(stored));
+}
+
 void bm_reference(benchmark::State& state, const Subject* s) {
     Bytes out(s->largest_image);
     for (auto _ : state) {
@@ -424,8 +441,20 @@ void print_summary(const SummaryReporter& r, const std::vector<Subject>& subject
         std::printf("\nDense images (%zu, each in turn), microseconds per image, from this run:\n", s.images.size());
         std::printf("  lz4 %.1f   decode %.1f   summed %.1f   checksum alone %.1f   file to report %.1f\n", lz4,
                     decode, summed, us("checksum"), us("file"));
-        std::printf("  summed against LZ4's safe decoder: %.2fx (goal: at most 2.5x): %s\n", summed / lz4,
-                    verdict(summed / lz4 <= 2.5));
+        std::printf("  summed against LZ4's safe decoder: %.2fx (goal: at most 2.3x): %s\n", summed / lz4,
+                    verdict(summed / lz4 <= 2.3));
+        // Cycles at the clock Google Benchmark reads (the nominal one where
+        // the processor changes its clock).
+        const double hz = benchmark::CPUInfo::Get().cycles_per_second;
+        for (const pitwise::ChecksumPath path : pitwise::kChecksumPaths) {
+            if (!pitwise::checksum_path_runs(path)) continue;
+            const double rate = r.rate(std::string("checksum-") + pitwise::checksum_path_name(path) + "/dense");
+            const bool vector = path == pitwise::ChecksumPath::avx2 || path == pitwise::ChecksumPath::avx512;
+            const double cycles = hz / rate;
+            std::printf("  checksum by %-8s %.2f cycles a stored byte", pitwise::checksum_path_name(path), cycles);
+            if (vector) std::printf(" (goal: at most 1): %s", verdict(cycles <= 1.0));
+            std::printf("\n");
+        }
         std::printf("  the checksum's cost over decoding alone: %+.1f%% (goal: at most 10%%): %s\n",
                     100 * (summed / decode - 1), verdict(summed / decode <= 1.10));
         pitwise::bench::StreamShape shape;
@@ -461,6 +490,12 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("memcpy/" + s.name).c_str(), bm_memcpy, p);
         benchmark::RegisterBenchmark(("lz4/" + s.name).c_str(), bm_lz4, p);
         if (s.has_files()) benchmark::RegisterBenchmark(("file/" + s.name).c_str(), bm_file, p);
+        if (s.name != "dense") continue;
+        for (const pitwise::ChecksumPath path : pitwise::kChecksumPaths) {
+            if (!pitwise::checksum_path_runs(path)) continue;
+            const std::string name = std::string("checksum-") + pitwise::checksum_path_name(path) + "/" + s.name;
+            benchmark::RegisterBenchmark(name.c_str(), bm_checksum_path, p, path);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -4,14 +4,15 @@
 #     Linux, component tool (the program and what a user reads):
 #       bin/pitwise
 #       share/man/man1/pitwise.1.gz
-#       share/doc/pitwise/      README.md, copyright (the licence, Debian's
-#                               machine-readable form), changelog.gz
+#       share/doc/pitwise/      README.md, doc/ (the documents it links to:
+#                               doc/*.md, doc/*.png), copyright (the licence,
+#                               Debian's machine-readable form), changelog.gz
 #       share/pitwise/          pitwise.schema.json (the JSON Lines records),
 #                               pitwise.html (the web page, when PITWISE_WEB_PAGE
 #                               names it)
 #     Linux, component dev (for programs that embed the reader):
 #       lib/libpitwise.a
-#       include/pitwise/*.hpp
+#       include/pitwise/*.hpp (version.hpp made from version.hpp.in)
 #       lib/cmake/Pitwise/      PitwiseConfig.cmake, PitwiseConfigVersion.cmake,
 #                               PitwiseTargets.cmake: find_package(Pitwise), then
 #                               target_link_libraries(<target> PRIVATE pitwise::reader)
@@ -23,7 +24,8 @@
 #       packaging/README-players.txt), LICENSE.txt, pitwise.schema.json and
 #       examples\*.gp3; the texts with CRLF line ends
 #
-#   cpack -G DEB   (Linux build configured with -DCMAKE_INSTALL_PREFIX=/usr)
+#   cpack -G DEB   (Linux build configured with -DCMAKE_INSTALL_PREFIX=/usr;
+#                  both packages need PITWISE_WEB_PAGE, the page their texts name)
 #                                  pitwise_<version>_<arch>.deb (component tool) and
 #                                  libpitwise-dev_<version>_<arch>.deb (component dev)
 #   cpack -G ZIP   (Windows build) pitwise-<version>-win64.zip, the Windows files in
@@ -126,6 +128,9 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PITWISE_PACKAGING_DIR}/copyright
                 ${PITWISE_PACKAGING_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT tool)
+  # The documents the README links to, where its links find them.
+  file(GLOB documents ${PROJECT_SOURCE_DIR}/doc/*.md ${PROJECT_SOURCE_DIR}/doc/*.png)
+  install(FILES ${documents} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT tool)
   set(data_dir ${CMAKE_INSTALL_DATADIR}/pitwise)
   install(FILES ${PROJECT_SOURCE_DIR}/doc/pitwise.schema.json DESTINATION ${data_dir} COMPONENT tool)
   if(PITWISE_WEB_PAGE)
@@ -170,6 +175,8 @@ else()
   endif()
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/pitwise DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
           COMPONENT dev FILES_MATCHING PATTERN "*.hpp")
+  install(FILES ${PROJECT_BINARY_DIR}/include/pitwise/version.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pitwise
+          COMPONENT dev)
   install(EXPORT PitwiseTargets NAMESPACE pitwise:: FILE PitwiseTargets.cmake
           DESTINATION ${cmake_dir} COMPONENT dev)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/PitwiseConfig.cmake.in
@@ -223,6 +230,10 @@ facts come as JSON Lines, with the JSON Schema of the records, or as a CSV\n\
 table, for scripts and spreadsheets.${page_note}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
+# Both packages hold the page their texts name; cmake/pitwise-cpack.cmake
+# stops a build configured without one.
+set(CPACK_PITWISE_WEB_PAGE "${PITWISE_WEB_PAGE}")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/pitwise-cpack.cmake)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/")
 
 if(WIN32)
@@ -236,7 +247,6 @@ else()
   # prefix, which pitwise.pc names: the build's own, which must be /usr
   # (cmake/pitwise-cpack.cmake stops cpack otherwise).
   set(CPACK_SET_DESTDIR ON)
-  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/pitwise-cpack.cmake)
   # Two packages, as Debian splits a program from the files to build with its
   # library: pitwise (section utils) and libpitwise-dev (section libdevel).
   set(CPACK_DEB_COMPONENT_INSTALL ON)

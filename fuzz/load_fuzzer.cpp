@@ -12,6 +12,12 @@
 // read_facts gives. Whatever the file holds, its JSON Lines record is one
 // line of valid JSON in valid UTF-8, and its CSV row has the header's width.
 //
+// The field of a saved game (none for a hotlap) holds each of the 22 car
+// records once; a race position is 1 to 22 and held by one car, the placed
+// cars come first in order of position; what could not be placed is marked.
+// AddressSanitizer, under which the fuzzer runs, shows that no read of it
+// leaves the image.
+//
 // The release option: header bytes 5..31 are not interpreted by the format
 // (only the checksum covers them), so the harness takes byte 5 to choose what
 // "-z" would give: the low two bits 0 detect the release, 1 force 100,
@@ -66,9 +72,6 @@ std::int32_t forced_release_for(pitwise::ByteView file) {
 std::string text_of(const pitwise::FileFacts& facts) {
     pitwise::StringSink sink;
     pitwise::write_text_report(facts, kName, sink, {});
-    if (facts.stopped()) {
-        pitwise::write_internal_error(sink, 1);
-    }
     require(!sink.failed(), "a string sink never fails");
     return sink.take();
 }
@@ -88,7 +91,8 @@ pitwise::FileFacts read_from_stream(const std::uint8_t* data, std::size_t size, 
 bool same_verdict(const pitwise::FileFacts& a, const pitwise::FileFacts& b) {
     const bool same_refusal = (a.refusal() == nullptr) == (b.refusal() == nullptr) &&
                               (a.refusal() == nullptr || (a.refusal()->kind == b.refusal()->kind &&
-                                                          a.refusal()->detail == b.refusal()->detail));
+                                                          a.refusal()->error_number == b.refusal()->error_number &&
+                                                          a.refusal()->reason == b.refusal()->reason));
     return a.outcome.index() == b.outcome.index() && same_refusal && a.checksum_mismatch == b.checksum_mismatch &&
            a.image_digest == b.image_digest;
 }
@@ -241,6 +245,37 @@ BoardRing g_board;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
+void check_field(const pitwise::FileFacts& facts) {
+    const pitwise::ReportFacts* report = facts.report();
+    if (report == nullptr) return;
+    require(report->field.has_value() == !report->session.is_hotlap, "a saved game has a field, a hotlap none");
+    if (!report->field) return;
+    const pitwise::FieldFacts& field = *report->field;
+    require(field.cars.size() == 22, "the field has 22 cars");
+    std::array<bool, 22> seen{};
+    std::array<bool, 23> position_taken{};
+    bool unplaced_seen = false;
+    std::uint32_t last_position = 0;
+    for (const pitwise::FieldCar& car : field.cars) {
+        require(car.record < 22 && !seen[car.record], "each record is in the field once");
+        seen[car.record] = true;
+        require(!car.car_id || (*car.car_id >= 1 && *car.car_id <= 22), "a car id is 1 to 22 or none");
+        require(car.car_id.has_value() == ((car.unplaced & pitwise::kUnplacedCarId) == 0),
+                "a car without a car id is marked");
+        if (!field.race) continue;
+        if (car.position) {
+            require(*car.position >= 1 && *car.position <= 22 && !position_taken[*car.position],
+                    "a race position is 1 to 22 and one car's");
+            require(!unplaced_seen && *car.position > last_position, "placed cars come first, by position");
+            position_taken[*car.position] = true;
+            last_position = *car.position;
+        } else {
+            require((car.unplaced & pitwise::kUnplacedPosition) != 0, "a car without a race position is marked");
+            unplaced_seen = true;
+        }
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const pitwise::ByteView file(data, size);
     const pitwise::ReadOptions options{forced_release_for(file)};
@@ -256,6 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a fresh context gives the reused context's text");
 
     check_records(from_bytes);
+    check_field(from_bytes);
     check_board(g_board, from_bytes, file);
 
     const pitwise::ByteView head(data, std::min(size, kHeaderSize));

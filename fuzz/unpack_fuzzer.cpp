@@ -11,6 +11,8 @@
 //    small, and its sums are those of checksum_update over the whole input.
 // 2. As an image. The test-file builder's compressor packs it, and the
 //    unpacker must give back exactly the input.
+// 3. As bytes to sum: every checksum path this machine runs gives the sums
+//    of checksum_update, from a start taken from the input.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "container/checksum.hpp"
+#include "container/checksum_paths.hpp"
 #include "container/unpack.hpp"
 #include "fuzz_check.hpp"
 #include "support/gp3_builder.hpp"
@@ -177,10 +180,24 @@ void check_round_trip(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
+void check_sum_paths(const std::uint8_t* data, std::size_t size) {
+    const pitwise::Checksum start{static_cast<std::uint16_t>(size),
+                                  static_cast<std::uint16_t>(size > 0 ? data[0] * 257 : 0)};
+    pitwise::Checksum want = start;
+    pitwise::checksum_update(data, static_cast<std::int64_t>(size), want.byte_sum, want.rotating_sum);
+    for (const pitwise::ChecksumPath path : pitwise::kChecksumPaths) {
+        if (!pitwise::checksum_path_runs(path)) continue;
+        pitwise::Checksum got = start;
+        pitwise::checksum_over(data, size, got, path);
+        require(same_sums(got, want), "every checksum path gives the serial loop's sums");
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Bodies are at most 64 MiB; the fuzzer's inputs are far shorter.
     if (size > (std::size_t{1} << 26)) return 0;
     check_stream(data, static_cast<std::int32_t>(size));
     check_round_trip(data, size);
+    check_sum_paths(data, size);
     return 0;
 }

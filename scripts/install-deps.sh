@@ -16,6 +16,7 @@ test_packages=(
     groff-base man-db dpkg-dev lintian unzip # docs and packages
     python3 python3-jsonschema          # JSON Schema validation of --json
     locales                             # the sources localedef makes de_DE.UTF-8 from (locale test)
+    libc-l10n                           # the C library's messages in German (locale test)
     emscripten chromium nodejs          # web page and its browser tests
     libbenchmark-dev liblz4-dev time    # benchmarks
 )

@@ -27,16 +27,21 @@ def inline_safe(text: str, what: str) -> str:
 
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__)
-    for name in ("template", "style", "script", "loader", "worker", "wasm", "output", "version"):
+    for name in ("template", "style", "loader", "worker", "wasm", "output", "version"):
         parser.add_argument("--" + name, required=True)
+    # The page's scripts, inlined as one in the order given.
+    parser.add_argument("--script", required=True, nargs="+")
     args = parser.parse_args()
 
     with open(args.template, encoding="utf-8") as f:
         page = f.read()
     with open(args.style, encoding="utf-8") as f:
         style = inline_safe(f.read(), args.style)
-    with open(args.script, encoding="utf-8") as f:
-        script = inline_safe(f.read(), args.script)
+    parts = []
+    for name in args.script:
+        with open(name, encoding="utf-8") as f:
+            parts.append(inline_safe(f.read(), name))
+    script = "\n".join(parts)
     with open(args.loader, encoding="utf-8") as f:
         loader = inline_safe(f.read(), args.loader)
     with open(args.worker, encoding="utf-8") as f:

@@ -403,6 +403,7 @@
     pre.dataset.file = result.name;
     pre.textContent = result.text;
     section.append(pre);
+    if (result.classification) section.append(ResultsView.make(result.classification, result.name, { save, boardTable }));
     return section;
   }
 

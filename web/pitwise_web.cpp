@@ -13,6 +13,9 @@
 // and ranks them by the rules the page gives (pw_board_rank) as often as
 // they change, into the page's view of the board and the tool's Markdown,
 // HTML and CSV (pw_board_result).
+//
+// A saved game's results also hold its classification (include/pitwise/results.hpp):
+// as the page lays it out, and in the forms the page copies or saves.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +27,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include "cli/tool_texts.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/fields.hpp"
 #include "pitwise/pitwise.hpp"
+#include "pitwise/results.hpp"
 
 namespace {
 
@@ -37,11 +42,16 @@ enum ResultField : int {
     kCsvRow = 2,     // the file's CSV row
     kJsonLine = 3,   // the file's JSON Lines record
     kCsvHeader = 4,  // the byte-order mark and the header row (the same for every file)
-    kRefusal = 5,    // why a refused file was refused, as a word (RefusalKind); else empty
+    kRefusal = 5,    // why a refused file was refused: pitwise::refusal_code, by which the page words its message; else empty
     kBoardEntry = 6, // the file's board entry, packed (pack_entry) for pw_board_add
     kFieldList = 7,  // write_field_list_json: the CSV's columns and the record's values (the same for every file)
     kTracks = 8,     // the game's tracks as the tool names them, a JSON array in their order (the same for every file)
-    kFieldCount = 9,
+    kResultsView = 9,       // the file's classification for the page (write_results_view_json); null without a field
+    kResultsMarkdown = 10,  // what pitwise --results --markdown writes for the file alone; empty without a field
+    kResultsBbcode = 11,    // what pitwise --results --bbcode writes
+    kResultsHtml = 12,      // what pitwise --results --html writes
+    kResultsCsv = 13,       // what pitwise --results --csv writes
+    kFieldCount = 14,
 };
 
 // The results of the last pw_board_rank, in the order pw_board_result numbers them.
@@ -52,20 +62,6 @@ enum BoardResult : int {
     kBoardCsv = 3,       // what pitwise --board --csv writes
     kBoardResultCount = 4,
 };
-
-// The page words its own message for each kind of refusal.
-std::string_view refusal_word(pitwise::RefusalKind kind) {
-    switch (kind) {
-        case pitwise::RefusalKind::cannot_open: return "cannot_open";
-        case pitwise::RefusalKind::cannot_read: return "cannot_read";
-        case pitwise::RefusalKind::too_large: return "too_large";
-        case pitwise::RefusalKind::corrupt_packed_data: return "corrupt_packed_data";
-        case pitwise::RefusalKind::not_gp3_data: return "not_gp3_data";
-        case pitwise::RefusalKind::not_hotlap_or_saved_game: return "not_hotlap_or_saved_game";
-        case pitwise::RefusalKind::truncated: return "truncated";
-    }
-    return "other";
-}
 
 std::string fields[kFieldCount];
 pitwise::RunContext run;  // its buffers are kept from file to file, as in the tool's loop
@@ -226,6 +222,17 @@ void make_constant(int field) {
     fields[field] = out.take();
 }
 
+// The file's classification in one of the forms of --results, alone.
+std::string results_form(const pitwise::FileFacts& facts, std::string_view name, pitwise::ResultsForm form) {
+    const pitwise::ReportFacts* report = facts.report();
+    if (report == nullptr || !report->field) return {};
+    pitwise::StringSink out;
+    pitwise::write_results_start(out, form, {});
+    pitwise::write_results_file(out, form, name, facts, true);
+    pitwise::write_results_end(out, form);
+    return out.take();
+}
+
 std::string_view view_of(const char* bytes, std::size_t size) {
     return size == 0 ? std::string_view() : std::string_view(bytes, size);
 }
@@ -238,7 +245,7 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
     if (facts.stopped()) {
         // The tool stops its run here; the page closes this file's text the
         // same way and goes on with the next file.
-        pitwise::write_internal_error(text, 1);
+        pitwise::write_internal_error(text, 1);  // the tool's message (cli/tool_texts.hpp)
     }
     fields[kText] = text.take();
     fields[kStatus] = std::string(pitwise::record_status(facts));
@@ -252,9 +259,17 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
     fields[kJsonLine] = line.take();
 
     const pitwise::Refusal* refusal = facts.refusal();
-    fields[kRefusal] = refusal ? std::string(refusal_word(refusal->kind)) : std::string();
+    fields[kRefusal] = refusal ? std::string(pitwise::refusal_code(refusal->kind)) : std::string();
 
     fields[kBoardEntry] = pack_entry(pitwise::board_entry(facts, name));
+
+    pitwise::StringSink view;
+    pitwise::write_results_view_json(view, name, facts);
+    fields[kResultsView] = view.take();
+    fields[kResultsMarkdown] = results_form(facts, name, pitwise::ResultsForm::markdown);
+    fields[kResultsBbcode] = results_form(facts, name, pitwise::ResultsForm::bbcode);
+    fields[kResultsHtml] = results_form(facts, name, pitwise::ResultsForm::html);
+    fields[kResultsCsv] = results_form(facts, name, pitwise::ResultsForm::csv);
 }
 
 }  // namespace
@@ -291,7 +306,7 @@ EMSCRIPTEN_KEEPALIVE void pw_read_failed(const char* name, std::size_t name_size
     pitwise::FileFacts facts;
     pitwise::Refusal refusal;
     refusal.kind = pitwise::RefusalKind::cannot_read;
-    refusal.detail = std::string(view_of(reason, reason_size));
+    refusal.reason = std::string(view_of(reason, reason_size));
     facts.outcome = refusal;
     keep_results(facts, file_name);
 }

@@ -34,6 +34,7 @@
   const POST_MS = 8;         // results gathered at most this long before they go to the page
   const FIELD = {
     text: 0, status: 1, csvRow: 2, jsonLine: 3, csvHeader: 4, refusal: 5, boardEntry: 6, fieldList: 7, tracks: 8,
+    resultsView: 9, resultsMarkdown: 10, resultsBbcode: 11, resultsHtml: 12, resultsCsv: 13,
   };
   const BOARD = { view: 0, markdown: 1, html: 2, csv: 3 };
 
@@ -72,6 +73,21 @@
         jsonLine: this.fieldBytes(FIELD.jsonLine),
         refusal: utf8.decode(this.fieldBytes(FIELD.refusal)),
         boardEntry: this.fieldBytes(FIELD.boardEntry),
+        classification: this.classification(),
+      };
+    }
+
+    // A saved game's classification: the table to show and the tool's forms
+    // of it (pitwise --results); null for a file without a field.
+    classification() {
+      const view = JSON.parse(utf8.decode(this.fieldBytes(FIELD.resultsView)));
+      if (view === null) return null;
+      return {
+        view,
+        markdown: this.fieldBytes(FIELD.resultsMarkdown),
+        bbcode: this.fieldBytes(FIELD.resultsBbcode),
+        html: this.fieldBytes(FIELD.resultsHtml),
+        csv: this.fieldBytes(FIELD.resultsCsv),
       };
     }
 

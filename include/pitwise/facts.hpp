@@ -22,6 +22,7 @@
 #include <string_view>
 #include <variant>
 
+#include "pitwise/field.hpp"
 #include "pitwise/refusal.hpp"
 
 namespace pitwise {
@@ -189,6 +190,7 @@ struct ReportFacts {
     std::optional<CarFacts> car;
     std::optional<ControllerFacts> controller;  // complete and no_setup_stored
     std::optional<SetupFacts> setup;            // complete only
+    std::optional<FieldFacts> field;            // a saved game's, however far its report goes; none for a hotlap
 };
 
 // XXH3-128 of the game image (the unpacked body), high half first: the same

@@ -20,12 +20,19 @@
 #include "pitwise/facts.hpp"
 #include "pitwise/output_sink.hpp"
 #include "pitwise/run_context.hpp"
+#include "pitwise/version.hpp"
 #include "pitwise/writers.hpp"
 
 namespace pitwise {
 
 struct ReadOptions {
     std::int32_t forced_release = 0;  // 0: detect each file's release; else as with -z (100, 113)
+    // Whether to take the digest of the game image (FileFacts::image_digest,
+    // a hash of the whole image); a caller that never shows it saves that pass.
+    bool image_digest = true;
+    // Whether to read a saved game's field (ReportFacts::field, all 22 cars);
+    // a caller that never shows it saves those reads.
+    bool field = true;
 };
 
 // The facts of a file from all of its bytes.

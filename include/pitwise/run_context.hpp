@@ -1,12 +1,14 @@
-// The buffers of a run, kept from file to file: a batch allocates and
-// page-faults once, not once per file. A buffer grows only when a file needs
-// more than it holds, and never past the context's memory limit, so that a
-// context with a small limit stands in for exhausted memory in tests.
+// What a run of the reader keeps from file to file: a batch allocates and
+// page-faults once, not once per file. What it holds is the reader's own;
+// a program makes one, with its options, and hands it to every read.
 //
-// A context may also own a second thread, started on first use and joined
-// when the context goes: the unpacker's checksum thread (container/unpack.cpp),
-// which takes a large packed body's checksum while the calling thread decodes
-// it. A context is used by one thread at a time.
+//   pitwise::RunContext context;                                // no limit
+//   pitwise::RunContext small(pitwise::RunContext::Options{.memory_limit = 1 << 20});
+//
+// A context holds buffers only: reading with it starts no thread and never
+// waits, so it works the same in a forked child. A context is used by one
+// thread at a time (a program that reads on several threads gives each its
+// own); it is neither copied nor moved.
 #pragma once
 
 #include <cstddef>
@@ -15,50 +17,31 @@
 
 namespace pitwise {
 
-// A byte buffer that keeps its storage; its bytes are not cleared.
-class GrowableBuffer {
-public:
-    std::uint8_t* data() { return data_.get(); }
-    const std::uint8_t* data() const { return data_.get(); }
-    std::size_t capacity() const { return capacity_; }
-    // Makes room for `size` bytes (keeping none of the old ones); false when
-    // that would pass `limit` or memory cannot be had.
-    bool reserve(std::size_t size, std::size_t limit);
-
-private:
-    std::unique_ptr<std::uint8_t[]> data_;
-    std::size_t capacity_ = 0;
-};
-
-// The unpacker's checksum thread; only container/unpack.cpp knows it whole.
-class ChecksumThread;
-struct ChecksumThreadDeleter {
-    void operator()(ChecksumThread* thread) const noexcept;  // stops and joins it
-};
-
 class RunContext {
 public:
     static constexpr std::size_t kNoLimit = SIZE_MAX;
-    // `memory_limit`: the most bytes the two buffers may hold together.
-    explicit RunContext(std::size_t memory_limit = kNoLimit) : memory_limit_(memory_limit) {}
 
-    GrowableBuffer& file_buffer() { return file_; }    // a file's bytes, when read from a stream
-    GrowableBuffer& image_buffer() { return image_; }  // the unpacked image
-    // What one buffer may grow to, given what the other holds.
-    std::size_t limit_for(const GrowableBuffer& buffer) const {
-        const std::size_t other = &buffer == &file_ ? image_.capacity() : file_.capacity();
-        return memory_limit_ > other ? memory_limit_ - other : 0;
-    }
-    // The checksum thread, started by the first call; null where the build
-    // has no threads or the thread could not be started.
-    ChecksumThread* checksum_thread();
+    struct Options {
+        // The most bytes the context may hold for the files read with it
+        // together: a file's bytes read from a stream and its unpacked
+        // image. A file that needs more is refused as too large, so a small
+        // limit stands in for exhausted memory.
+        std::size_t memory_limit = kNoLimit;
+    };
+
+    RunContext();
+    explicit RunContext(const Options& options);
+    ~RunContext();
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
+
+    // What the context holds; only the reader's container layer knows it.
+    class State;
 
 private:
-    std::size_t memory_limit_;
-    GrowableBuffer file_;
-    GrowableBuffer image_;
-    std::unique_ptr<ChecksumThread, ChecksumThreadDeleter> checksum_thread_;
-    bool checksum_thread_tried_ = false;
+    friend State& run_state(RunContext& context) noexcept;
+
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace pitwise

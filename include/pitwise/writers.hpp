@@ -21,12 +21,9 @@ struct TextOptions {
 // What the tool prints for a file after its header line: the checksum
 // warning, then the report or "*** <refusal>"; nothing for an ignored file.
 // A report whose controller log runs past the image stops after the car
-// summary (FileFacts::stopped()); write_internal_error then gives the lines
-// that close the run.
+// summary (FileFacts::stopped()), where the tool ends its run with its
+// internal-error message.
 void write_text_report(const FileFacts& facts, std::string_view name, OutputSink& out, const TextOptions& options);
-
-// The internal-error message (its blank line first).
-void write_internal_error(OutputSink& out, int code);
 
 // One JSON Lines record: a JSON object on one line, then "\n"
 // (doc/pitwise.schema.json describes it).
@@ -40,5 +37,11 @@ void write_csv_row(OutputSink& out, std::string_view name, const FileFacts& fact
 // The status word of a file in the records: "reported", "error", "ignored"
 // or "stopped".
 std::string_view record_status(const FileFacts& facts);
+
+// The code word of a refusal's kind, the enumerator's name: "cannot_open",
+// "cannot_read", "too_large", "corrupt_packed_data", "not_gp3_data",
+// "not_hotlap_or_saved_game" or "truncated". A program words its own
+// message for each by it, as the web page does.
+std::string_view refusal_code(RefusalKind kind);
 
 }  // namespace pitwise

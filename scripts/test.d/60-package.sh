@@ -4,11 +4,13 @@
 # installed library: tests/install/), the Debian packages and the Windows zip
 # for players (tests/packaging/), each installed tool run on the examples and
 # compared with the build's own output; lintian checks the packages. The
-# packages ship the web page of stage 70.
+# packages ship the web page of stage 70: the Debian packages are given it,
+# and the zip's make-package builds it itself in stage 70's build/web, which
+# is up to date, so that the page is not compiled twice.
 #   PITWISE_PACKAGE_BUILD_DIR   build directory prefix (default build/package): the
 #   docs tests build in <prefix>-docs, the packages in <prefix>-release (the
 #   tool alone, as a user builds it)
-#   PITWISE_PACKAGE_PAGE   the web page the packages ship (default
+#   PITWISE_PACKAGE_PAGE   the web page the Debian packages ship (default
 #   build/web/pitwise.html, the page of stage 70)
 # needs: 70-web
 set -euo pipefail
@@ -46,6 +48,6 @@ docs_ok "$prefix/share/doc/pitwise" "$version"
 bash tests/install/check_install.sh "$dir_prefix-install" -- -DCMAKE_CXX_COMPILER=g++ -DPITWISE_WERROR=ON
 
 bash tests/packaging/check_deb.sh --page "$page" "$dir_prefix-deb" -- -DCMAKE_CXX_COMPILER=g++ -DPITWISE_WERROR=ON
-bash tests/packaging/check_zip.sh --page "$page" --native "$build/src/pitwise" "$dir_prefix-windows" -- -DPITWISE_WERROR=ON
+bash tests/packaging/check_zip.sh --native "$build/src/pitwise" "$dir_prefix-windows" -- -DPITWISE_WERROR=ON
 
 echo "=== package checks passed"

@@ -31,16 +31,6 @@ std::string aids_text(const std::optional<std::uint8_t>& aids) {
     return text;
 }
 
-std::string gap_text(std::uint32_t gap_ms) {
-    if (gap_ms == 0) return {};
-    const TimeText time = lap_time_text(gap_ms);
-    std::string_view lap = time.view();  // "M:SS.mmm"
-    if (gap_ms < 60000) lap.remove_prefix(lap.find(':') + (gap_ms < 10000 ? 2 : 1));  // "S.mmm", "SS.mmm"
-    std::string text = "+";
-    text.append(lap);
-    return text;
-}
-
 std::string track_text(std::int32_t index) { return latin1_to_utf8(track_name(index)); }
 
 std::string track_title(std::int32_t index) {

@@ -9,15 +9,13 @@
 #include <string_view>
 
 #include "pitwise/board.hpp"
+#include "report/time_text.hpp"  // gap_text
 
 namespace pitwise {
 
 // "F1 F2" for the aids in use (bit i: aid F(i+1)), "none" when none is;
 // empty when the aids were not read.
 std::string aids_text(const std::optional<std::uint8_t>& aids);
-
-// "+0.063", or "+1:02.345" from a minute on; empty for no gap.
-std::string gap_text(std::uint32_t gap_ms);
 
 // The game's tracks: index 0 to 15.
 inline constexpr std::int32_t kTrackCount = 16;

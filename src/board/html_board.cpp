@@ -11,14 +11,15 @@
 namespace pitwise {
 namespace {
 
-constexpr char kPageStart[] =
+constexpr char kPageTop[] =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
     "<meta charset=\"utf-8\">\n"
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-    "<title>Hotlap board</title>\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+
+constexpr char kPageStyle[] =
     "<style>\n"
     "body { font-family: system-ui, sans-serif; margin: 1rem auto; max-width: 72rem; padding: 0 1rem; }\n"
     ".scroll { overflow-x: auto; }\n"
@@ -31,12 +32,13 @@ constexpr char kPageStart[] =
     "}\n"
     "</style>\n"
     "</head>\n"
-    "<body>\n"
-    "<h1>Hotlap board</h1>\n";
+    "<body>\n";
 
 constexpr char kPageEnd[] = "</body>\n</html>\n";
 
-std::string escaped(std::string_view text) {
+}  // namespace
+
+std::string html_escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -52,20 +54,24 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
+namespace {
+
 void append_cell(std::string& out, std::string_view tag, const BoardColumn& column, std::string_view text) {
     out += '<';
     out += tag;
     if (tag == "th") out += " scope=\"col\"";
     if (column.numeric) out += " class=\"n\"";
     out += '>';
-    out += escaped(text);
+    out += html_escaped(text);
     out += "</";
     out += tag;
     out += '>';
 }
 
-void write_table(OutputSink& out, const DisplayTable& table) {
-    std::string text = joined({"<section>\n<h2>", escaped(table.title), "</h2>\n<div class=\"scroll\">\n<table>\n"});
+}  // namespace
+
+void write_html_table(OutputSink& out, const DisplayTable& table) {
+    std::string text = joined({"<section>\n<h2>", html_escaped(table.title), "</h2>\n<div class=\"scroll\">\n<table>\n"});
     text += "<thead><tr>";
     for (const BoardColumn& column : table.columns) append_cell(text, "th", column, column.heading);
     text += "</tr></thead>\n<tbody>\n";
@@ -75,18 +81,23 @@ void write_table(OutputSink& out, const DisplayTable& table) {
         text += "</tr>\n";
     }
     text += "</tbody>\n</table>\n</div>\n";
-    if (table.fastest_lap_note) text += joined({"<p>", escaped(kFastestLapNote), "</p>\n"});
+    if (table.fastest_lap_note) text += joined({"<p>", html_escaped(kFastestLapNote), "</p>\n"});
     text += "</section>\n";
     out.write(text);
 }
 
-}  // namespace
+void write_html_page_start(OutputSink& out, std::string_view title) {
+    const std::string shown = html_escaped(title);
+    out.write(joined({kPageTop, "<title>", shown, "</title>\n", kPageStyle, "<h1>", shown, "</h1>\n"}));
+}
+
+void write_html_page_end(OutputSink& out) { out.write(kPageEnd); }
 
 void write_board_html(OutputSink& out, const Board& board) {
-    out.write(kPageStart);
-    const auto paragraph = [](std::string_view text) { return joined({"<p>", escaped(text), "</p>\n"}); };
-    write_sections(out, board, {"", paragraph, write_table});
-    out.write(kPageEnd);
+    write_html_page_start(out, "Hotlap board");
+    const auto paragraph = [](std::string_view text) { return joined({"<p>", html_escaped(text), "</p>\n"}); };
+    write_sections(out, board, {"", paragraph, write_html_table});
+    write_html_page_end(out);
 }
 
 }  // namespace pitwise

@@ -17,7 +17,9 @@ namespace {
 // the ones a cell needs escaped.
 constexpr std::string_view kMarkup = "\\`*_{}[]<>|&~#!$^";
 
-std::string escaped(std::string_view text) {
+}  // namespace
+
+std::string markdown_escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -27,18 +29,22 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
+namespace {
+
 void append_row(std::string& out, const std::vector<std::string>& cells) {
     out += '|';
     for (const std::string& cell : cells) {
         out += ' ';
-        out += escaped(cell);
+        out += markdown_escaped(cell);
         out += " |";
     }
     out += '\n';
 }
 
-void write_table(OutputSink& out, const DisplayTable& table) {
-    std::string text = joined({"## ", escaped(table.title), "\n\n"});
+}  // namespace
+
+void write_markdown_table(OutputSink& out, const DisplayTable& table) {
+    std::string text = joined({"## ", markdown_escaped(table.title), "\n\n"});
     std::vector<std::string> headings;
     for (const BoardColumn& column : table.columns) headings.emplace_back(column.heading);
     append_row(text, headings);
@@ -48,17 +54,15 @@ void write_table(OutputSink& out, const DisplayTable& table) {
     for (const auto& row : table.rows) append_row(text, row);
     if (table.fastest_lap_note) {
         text += '\n';
-        text += escaped(kFastestLapNote);
+        text += markdown_escaped(kFastestLapNote);
         text += '\n';
     }
     out.write(text);
 }
 
-}  // namespace
-
 void write_board_markdown(OutputSink& out, const Board& board) {
-    const auto paragraph = [](std::string_view text) { return joined({escaped(text), "\n"}); };
-    write_sections(out, board, {"\n", paragraph, write_table});
+    const auto paragraph = [](std::string_view text) { return joined({markdown_escaped(text), "\n"}); };
+    write_sections(out, board, {"\n", paragraph, write_markdown_table});
 }
 
 }  // namespace pitwise

@@ -40,7 +40,9 @@ void hang_marks(std::vector<std::string>& headings, std::vector<std::vector<std:
     }
 }
 
-void write_table(OutputSink& out, const DisplayTable& table) {
+}  // namespace
+
+void write_text_table(OutputSink& out, const DisplayTable& table) {
     std::vector<std::string> headings;
     for (const BoardColumn& column : table.columns) headings.emplace_back(column.heading);
     std::vector<std::vector<std::string>> rows = table.rows;
@@ -62,11 +64,9 @@ void write_table(OutputSink& out, const DisplayTable& table) {
     out.write(text);
 }
 
-}  // namespace
-
 void write_board_text(OutputSink& out, const Board& board) {
     const auto paragraph = [](std::string_view text) { return joined({text, "\n"}); };
-    write_sections(out, board, {"\n", paragraph, write_table});
+    write_sections(out, board, {"\n", paragraph, write_text_table});
 }
 
 }  // namespace pitwise

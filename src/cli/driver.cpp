@@ -2,60 +2,31 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "base/print.hpp"
+#include "base/system_error_text.hpp"
+#include "base/text_encoding.hpp"
 #include "cli/ordered_jobs.hpp"
 #include "cli/progress_line.hpp"
-#include "base/text_encoding.hpp"
-#include "base/tool_info.hpp"
+#include "cli/results_run.hpp"
+#include "cli/tool_texts.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/pitwise.hpp"
 
 namespace pitwise {
 namespace {
 
-constexpr char kUsageLine[] = "Usage: Pitwise [-z<version>] <file> [<file> ...]\n";
-
-constexpr const char* kOptionList =
-    "Options:\n"
-    "  -z<version>  read every file as this release: -z100 for 1.00, -z113 for 1.13\n"
-    "  -h, -?       print the usage line and stop\n"
-    "  -v<number>   accepted and ignored\n"
-    "  -r, --recursive  a folder stands for every .gp3 file below it\n"
-    "  --           every later argument is a file name, even one beginning with -\n"
-    "  --json       one JSON object per file (JSON Lines), nothing else\n"
-    "  --csv        a CSV table: a header row, then one row per file\n"
-    "  --strict     with --json or --csv: a file with a warning counts as not reported\n"
-    "  --utf8       the text report with the game's texts converted to UTF-8\n"
-    "  --board      the hotlaps ranked by lap time, one table per track, and the files left out;\n"
-    "               as text, or with --csv, --json, --markdown or --html\n"
-    "  --track <name>        with --board: only this track\n"
-    "  --release <1.00|1.13> with --board: only this release\n"
-    "  --allow-aids <F2,F6>  with --board: only these aids may be in use\n"
-    "  --no-aids             with --board: no aid may be in use\n"
-    "  -j<N>, --jobs <N>     read N files at a time (by default one; with --json, --csv\n"
-    "                        or --board over more than 8 files, one per processor)\n"
-    "  --quiet      no progress line on standard error\n"
-    "  --help       this list\n"
-    "  --version    the banner line\n";
-
 constexpr int kStatusInternalError = 1;
 constexpr int kStatusNotAllReported = 2;
 constexpr int kStatusCommandLineError = 2;
 
-void write_banner(OutputSink& out) {
-    print(out, "%.*s %.*s - reader of GP3 hotlaps and saved games\n", static_cast<int>(kToolName.size()),
-          kToolName.data(), static_cast<int>(kToolVersion.size()), kToolVersion.data());
-}
-
 FileFacts refused(RefusalKind kind, int error_number) {
     Refusal refusal;
     refusal.kind = kind;
-    refusal.detail = std::strerror(error_number);
+    refusal.error_number = error_number;
     FileFacts facts;
     facts.outcome = std::move(refusal);
     return facts;
@@ -125,12 +96,30 @@ void read_in_order(const std::vector<Argument>& arguments, const Options& option
     run_in_order<Result>(jobs_plan(options, context, batch), walk, work, consume, progress ? &*progress : nullptr);
 }
 
+// Reads every file named, as the jobs plan says, and hands each to
+// visit(name, facts) in order until a visit returns false (for --results,
+// which shows no image digest).
+void read_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
+                    const FileVisit& visit) {
+    struct NamedFacts {
+        std::string name;
+        FileFacts facts;
+    };
+    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false};  // not shown
+    read_in_order<NamedFacts>(
+        arguments, options, context, true,
+        [&](const FileToRead& file, RunContext& run) {
+            return NamedFacts{file.name, read_named_file(file.name, file.folder_error, read_options, run, context)};
+        },
+        [&](NamedFacts&& file) { return visit(file.name, file.facts); });
+}
+
 // True while standard output takes what is written; else says why on
 // standard error.
 bool output_holds(DriverContext& context) {
     if (!context.out.failed()) return true;
     std::string line = "pitwise: cannot write the report: %s";
-    line.replace(line.find("%s"), 2, std::strerror(context.out.error_number()));
+    line.replace(line.find("%s"), 2, system_error_text(context.out.error_number()));
     context.print_error_line(line);
     return false;
 }
@@ -156,7 +145,7 @@ struct TextOfFile {
 };
 
 int run_text(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    const ReadOptions read_options{options.forced_version};
+    const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false, .field = false};  // not shown
     TextOptions text_options;
     text_options.stored_text_utf8 = options.utf8 || context.utf8_output;
     text_options.visible_controls = context.terminal;
@@ -221,6 +210,7 @@ BoardForm board_form(OutputMode mode) {
         case OutputMode::csv: return BoardForm::csv;
         case OutputMode::markdown: return BoardForm::markdown;
         case OutputMode::html: return BoardForm::html;
+        case OutputMode::bbcode: break;
     }
     return BoardForm::text;
 }
@@ -228,7 +218,7 @@ BoardForm board_form(OutputMode mode) {
 // Every file is read first, and only its board entry kept; then the board is
 // ranked and written. Files left out do not change the exit status.
 int run_board(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    const ReadOptions read_options{options.forced_version};
+    const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
     std::vector<BoardEntry> entries;
     if (!options.recursive) entries.reserve(options.files.size());
     read_in_order<BoardEntry>(
@@ -253,7 +243,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
         context.print_error_line(std::string(kUsageLine, sizeof kUsageLine - 2));  // without its line end
         return kStatusCommandLineError;
     }
-    const bool text_report = options.mode == OutputMode::text && !options.board;
+    const bool text_report = options.mode == OutputMode::text && !options.board && !options.results;
     if (options.help || options.usage || options.version || text_report) write_banner(context.out);
     if (options.help) {
         context.out.write(kUsageLine);
@@ -266,6 +256,10 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
     }
     if (options.version) return finish(context, 0);
     if (options.board) return run_board(arguments, options, context);
+    if (options.results) {
+        const bool all = run_results(options, context.out, [&](const FileVisit& v) { read_each_file(arguments, options, context, v); });
+        return finish(context, all ? 0 : kStatusNotAllReported);
+    }
     if (text_report) return run_text(arguments, options, context);
     return run_records(arguments, options, context);
 }

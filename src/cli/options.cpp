@@ -82,8 +82,12 @@ public:
                 short_option(text);
             }
         }
-        if (options_.error.empty() && !options_.board && !board_option_.empty()) {
-            options_.error = filled("pitwise: option '%s' works with --board only", {board_option_});
+        if (options_.board && options_.results) fail("pitwise: options '--board' and '--results' cannot go together");
+        if (!options_.board && !board_option_.empty()) {
+            fail(filled("pitwise: option '%s' works with --board only", {board_option_}));
+        }
+        if (!options_.board && !options_.results && !form_option_.empty()) {
+            fail(filled("pitwise: option '%s' works with --board or --results only", {form_option_}));
         }
         if (!options_.error.empty()) options_.files.clear();
         return options_;
@@ -112,6 +116,9 @@ private:
         else if (text == "--csv") options_.mode = OutputMode::csv;
         else if (text == "--markdown") board_form(text, OutputMode::markdown);
         else if (text == "--html") board_form(text, OutputMode::html);
+        else if (text == "--bbcode") board_form(text, OutputMode::bbcode);
+        else if (text == "--results") options_.results = true;
+        else if (name == "--title") title(text, value_of(text, equals));
         else if (text == "--utf8") options_.utf8 = true;
         else if (text == "--help") options_.help = true;
         else if (text == "--version") options_.version = true;
@@ -121,16 +128,15 @@ private:
         else if (text == "--quiet") options_.quiet = true;
         else if (name == "--jobs") jobs("--jobs", equals != std::string::npos ? text.substr(equals + 1) : next_value(text));
         else if (text == "--no-aids") no_aids(text);
-        else if (name == "--track") track(value_of(text, equals));
-        else if (name == "--release") release(value_of(text, equals));
-        else if (name == "--allow-aids") allowed_aids(value_of(text, equals));
+        else if (name == "--track") track(board_value(text, equals));
+        else if (name == "--release") release(board_value(text, equals));
+        else if (name == "--allow-aids") allowed_aids(board_value(text, equals));
         else fail(filled("pitwise: unknown option '%s'", {text}));
     }
 
     // The value after "=", or the next argument (which a name from pattern
     // expansion never is); none, with the error set, when there is none.
     std::optional<std::string> value_of(const std::string& text, std::size_t equals) {
-        board_rule(text.substr(0, equals));
         if (equals != std::string::npos) return text.substr(equals + 1);
         return next_value(text);
     }
@@ -154,6 +160,16 @@ private:
         if (digits && value >= 1 && value <= kMaxJobs) options_.jobs = value;
         else fail(filled("pitwise: bad value for %s: '%s' (a number from 1 to %s)",
                          {option, utf8_or_latin1(*text), std::to_string(kMaxJobs)}));
+    }
+
+    std::optional<std::string> board_value(const std::string& text, std::size_t equals) {
+        board_rule(text.substr(0, equals));
+        return value_of(text, equals);
+    }
+
+    void title(const std::string& text, const std::optional<std::string>& value) {
+        if (form_option_.empty()) form_option_ = text.substr(0, text.find('='));
+        if (value) options_.title = *value;
     }
 
     void track(const std::optional<std::string>& name) {
@@ -184,7 +200,7 @@ private:
     }
 
     void board_form(const std::string& text, OutputMode mode) {
-        board_rule(text);
+        if (form_option_.empty()) form_option_ = text;
         options_.mode = mode;
     }
 
@@ -201,6 +217,7 @@ private:
     std::size_t next_ = 0;
     Options options_;
     std::string board_option_;
+    std::string form_option_;  // the first form of the board or the results named (--markdown, --title, ...)
 };
 
 }  // namespace

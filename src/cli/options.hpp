@@ -20,9 +20,10 @@ struct Argument {
     bool expanded = false;  // a name the tool's own pattern expansion produced
 };
 
-// The form of the output: the last of --json, --csv, --markdown and --html
-// named; text without any of them. Markdown and HTML are forms of the board.
-enum class OutputMode { text, json, csv, markdown, html };
+// The form of the output: the last of --json, --csv, --markdown, --html and
+// --bbcode named; text without any of them. Markdown, HTML and BBCode are
+// forms of the board and of the results.
+enum class OutputMode { text, json, csv, markdown, html, bbcode };
 
 // The most files -j may have read at a time.
 inline constexpr std::int32_t kMaxJobs = 1024;
@@ -35,6 +36,8 @@ struct Options {
     OutputMode mode = OutputMode::text;
     bool utf8 = false;                   // --utf8
     bool board = false;                  // --board
+    bool results = false;                // --results: the field of each saved game
+    std::string title;                   // --title: a heading above the board or the results
     bool recursive = false;              // -r, --recursive: a folder stands for the .gp3 files below it
     bool strict = false;                 // --strict: a file with a warning counts as not reported
     BoardRules rules;                    // --track, --release, --allow-aids, --no-aids

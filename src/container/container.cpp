@@ -5,23 +5,23 @@
 #include <new>
 
 #include "container/checksum.hpp"
+#include "container/checksum_paths.hpp"
 #include "container/file_header.hpp"
+#include "container/run_state.hpp"
 #include "container/unpack.hpp"
 
 namespace pitwise {
 namespace {
 
-ContainerResult refused(RefusalKind kind, std::string detail = {}) {
+ContainerResult refused(RefusalKind kind, int error_number = 0) {
     ContainerResult result;
     result.verdict = ContainerVerdict::refused;
     result.refusal.kind = kind;
-    result.refusal.detail = std::move(detail);
+    result.refusal.error_number = error_number;
     return result;
 }
 
-ContainerResult read_failure(int error_number) {
-    return refused(RefusalKind::cannot_read, std::strerror(error_number));
-}
+ContainerResult read_failure(int error_number) { return refused(RefusalKind::cannot_read, error_number); }
 
 ContainerResult too_large() { return refused(RefusalKind::too_large); }
 
@@ -55,22 +55,23 @@ std::int64_t body_length_of(std::uint64_t file_size) {
 ContainerResult unpack_image(ByteView body, Checksum& sums, RunContext& context) {
     // Every image of a real file fits here; the pages are touched only as written.
     constexpr std::size_t kFirstImageCapacity = 512 * 1024;
-    GrowableBuffer& buffer = context.image_buffer();
+    RunContext::State& run = run_state(context);
+    GrowableBuffer& buffer = run.image_buffer();
     const auto input = static_cast<std::int32_t>(body.size());
     if (buffer.capacity() < kFirstImageCapacity) {
-        buffer.reserve(kFirstImageCapacity, context.limit_for(buffer));
+        buffer.reserve(kFirstImageCapacity, run.limit_for(buffer));
     }
     std::int32_t count = kUnpackNoRoom;
     if (buffer.capacity() > 0) {
         count = unpack_body_summed(body.data(), input, buffer.data(),
-                                   static_cast<std::int32_t>(buffer.capacity()), sums, context);
+                                   static_cast<std::int32_t>(buffer.capacity()), sums);
     } else {
-        checksum_update(body.data(), input, sums.byte_sum, sums.rotating_sum);
+        checksum_over(body.data(), body.size(), sums);
     }
     if (count == kUnpackNoRoom) {
         count = unpack_body(body.data(), input, nullptr, 0);
         if (count >= 0 && count <= kMaxImageLength) {
-            if (!buffer.reserve(static_cast<std::size_t>(count), context.limit_for(buffer))) {
+            if (!buffer.reserve(static_cast<std::size_t>(count), run.limit_for(buffer))) {
                 ContainerResult result = read_failure(ENOMEM);
                 return result;
             }
@@ -117,7 +118,7 @@ ContainerResult open_container(ByteView file_bytes, RunContext& context) {
     if (header.body_is_packed()) {
         result = unpack_image(body, sums, context);
     } else {
-        checksum_update(body.data(), static_cast<std::int64_t>(body.size()), sums.byte_sum, sums.rotating_sum);
+        checksum_over(body.data(), body.size(), sums);
         result.verdict = ContainerVerdict::accepted;
         result.image = body;
     }
@@ -142,8 +143,9 @@ ContainerResult read_container(std::FILE* stream, RunContext& context) {
     ContainerResult verdict = check_before_body(ByteView(head, kFileHeaderSize), file_size);
     if (verdict.verdict != ContainerVerdict::accepted) return verdict;
 
-    GrowableBuffer& buffer = context.file_buffer();
-    if (!buffer.reserve(static_cast<std::size_t>(file_size), context.limit_for(buffer))) {
+    RunContext::State& run = run_state(context);
+    GrowableBuffer& buffer = run.file_buffer();
+    if (!buffer.reserve(static_cast<std::size_t>(file_size), run.limit_for(buffer))) {
         return read_failure(ENOMEM);
     }
     std::uint8_t* bytes = buffer.data();
@@ -159,17 +161,6 @@ ContainerResult read_container(std::FILE* stream, RunContext& context) {
     if (std::fread(trailer, 1, 2, stream) != 2) errno = 0;
     if (std::fread(trailer + 2, 1, 2, stream) != 2) errno = 0;
     return open_container(ByteView(bytes, static_cast<std::size_t>(file_size)), context);
-}
-
-bool GrowableBuffer::reserve(std::size_t size, std::size_t limit) {
-    if (size <= capacity_) return true;
-    if (size > limit) return false;
-    data_.reset();
-    capacity_ = 0;
-    data_.reset(new (std::nothrow) std::uint8_t[size]);
-    if (!data_) return false;
-    capacity_ = size;
-    return true;
 }
 
 }  // namespace pitwise

@@ -6,24 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "container/checksum_paths.hpp"
 
-// Whether the build can run the checksum on a thread of its own: not the web
-// build without pthreads, nor a libstdc++ without a thread model, nor
-// Windows, where the MinGW standard library's std::atomic wait (which has no
-// futex to stand on there) left runs hanging under Wine.
-#if (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)) || \
-    (defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS)) || defined(_WIN32)
-#define PITWISE_CHECKSUM_THREAD 0
-#else
-#define PITWISE_CHECKSUM_THREAD 1
-#include <atomic>
-#include <chrono>
-#include <new>
-#include <thread>
-#endif
 
 // Both passes run a fast loop over whole groups while every bound of a group
 // is known to hold, and a checked loop, item by item, for the rest:
@@ -68,13 +52,10 @@
 //   left written past its count; for one that fails, nothing is written past
 //   the capacity.
 // - The trailer's checksum (unpack_body_summed). Its rotating sum is a
-//   serial chain, r = rotl3(r) + b for every byte: two dependent operations
-//   a byte, which take longer than the whole decoding pass above and which,
-//   woven into it, only slow it down (the decoder leaves no issue slots
-//   idle), so it is taken in a pass of its own that steps eight bytes at a
-//   time (below, before decode_stream). The byte sum goes with it. With a
-//   RunContext, a large input's checksum is taken on the context's checksum
-//   thread at the same time as the decoding pass (at the end of the file).
+//   serial chain, r = rotl3(r) + b for every byte, which, woven into the
+//   decoder, only slows it down (the decoder leaves no issue slots idle), so
+//   it is taken in a pass of its own before decoding, many bytes a step
+//   (container/checksum_paths.cpp). The byte sum goes with it.
 namespace pitwise {
 namespace {
 
@@ -194,155 +175,6 @@ std::int32_t size_stream(const std::uint8_t* in, std::int32_t in_length) {
         if (!checked_group<false>(in, in_length, pos, nullptr, 0, count, result)) return result;
     }
     return static_cast<std::int32_t>(count);
-}
-
-// ---- the trailer's sums over the stored bytes ----
-
-std::uint16_t rotating_sum_over(const std::uint8_t* bytes, std::ptrdiff_t count, std::uint16_t sum) {
-    for (std::ptrdiff_t i = 0; i < count; ++i) sum = static_cast<std::uint16_t>(std::rotl(sum, 3) + bytes[i]);
-    return sum;
-}
-
-std::uint16_t byte_sum_over(const std::uint8_t* bytes, std::ptrdiff_t count, std::uint16_t sum) {
-    for (std::ptrdiff_t i = 0; i < count; ++i) sum = static_cast<std::uint16_t>(sum + bytes[i]);
-    return sum;
-}
-
-#if defined(__SSE2__)
-// The rotating sum eight bytes at a time. Rotating a 16-bit value left by k
-// multiplies it by 2^k modulo 65535, and a 16-bit addition that carries out
-// of bit 15 gives one less than the same addition modulo 65535. So over
-// eight bytes b0..b7, when none of its eight additions carries out, the sum
-// goes from r to
-//   rotl8(r) + K (mod 65535), K = b0*2^21 + b1*2^18 + ... + b6*2^3 + b7,
-// an addition with end-around carry: three dependent operations for eight
-// bytes. A block of 64 bytes is eight such segments: their K are taken side
-// by side in the eight 16-bit lanes of a vector, the chain steps through the
-// segments, and the lanes then recompute every segment exactly, byte by
-// byte, from the chain's value at its start. Where a lane's end is not the
-// chain's next value (a carry, about one block in ten of a dense image, or
-// the value 0 that modulo 65535 is also 0xFFFF), the chain held up to that
-// segment's start, and the lane's exact end takes the chain on from there.
-// The same lanes give the byte sum.
-
-inline __m128i rotl3_lanes(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 3), _mm_srli_epi16(v, 13)); }
-template <int kBits>
-inline __m128i rotl_lanes(__m128i v) {
-    return _mm_or_si128(_mm_slli_epi16(v, kBits), _mm_srli_epi16(v, 16 - kBits));
-}
-// a + b modulo 65535 in each lane (0 may come out as 0xFFFF).
-inline __m128i add_mod_65535(__m128i a, __m128i b) {
-    const __m128i sum = _mm_add_epi16(a, b);
-    const __m128i bias = _mm_set1_epi16(-32768);  // unsigned order through signed compares
-    const __m128i carried = _mm_cmpgt_epi16(_mm_xor_si128(a, bias), _mm_xor_si128(sum, bias));
-    return _mm_sub_epi16(sum, carried);
-}
-
-// The rotating sum after the 64 bytes at p, from r; adds their byte sum to
-// the two 64-bit lanes of byte_sums.
-inline std::uint16_t rotating_sum_64(const std::uint8_t* p, std::uint16_t r, __m128i& byte_sums) {
-    const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i x2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-    const __m128i x3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
-    const __m128i zero = _mm_setzero_si128();
-    byte_sums = _mm_add_epi64(byte_sums, _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(x0, zero), _mm_sad_epu8(x1, zero)),
-                                                      _mm_add_epi64(_mm_sad_epu8(x2, zero), _mm_sad_epu8(x3, zero))));
-    // Byte i of each segment s into lane s of column[i] (an 8 by 8 transpose).
-    const __m128i p0 = _mm_unpacklo_epi8(x0, _mm_srli_si128(x0, 8));
-    const __m128i p1 = _mm_unpacklo_epi8(x1, _mm_srli_si128(x1, 8));
-    const __m128i p2 = _mm_unpacklo_epi8(x2, _mm_srli_si128(x2, 8));
-    const __m128i p3 = _mm_unpacklo_epi8(x3, _mm_srli_si128(x3, 8));
-    const __m128i q0 = _mm_unpacklo_epi16(p0, p1), q1 = _mm_unpackhi_epi16(p0, p1);
-    const __m128i q2 = _mm_unpacklo_epi16(p2, p3), q3 = _mm_unpackhi_epi16(p2, p3);
-    const __m128i w0 = _mm_unpacklo_epi32(q0, q2), w1 = _mm_unpackhi_epi32(q0, q2);
-    const __m128i w2 = _mm_unpacklo_epi32(q1, q3), w3 = _mm_unpackhi_epi32(q1, q3);
-    const __m128i column[8] = {_mm_unpacklo_epi8(w0, zero), _mm_unpackhi_epi8(w0, zero),
-                               _mm_unpacklo_epi8(w1, zero), _mm_unpackhi_epi8(w1, zero),
-                               _mm_unpacklo_epi8(w2, zero), _mm_unpackhi_epi8(w2, zero),
-                               _mm_unpacklo_epi8(w3, zero), _mm_unpackhi_epi8(w3, zero)};
-    // K of each segment. 2^21, 2^18 and 2^6 to 2^0 are 2^5, 2^2 and 2^6 to
-    // 2^0 modulo 65535: five terms whose sum stays below 2^16. 2^15, 2^12 and
-    // 2^9 wrap: rotations.
-    const __m128i unwrapped =
-        _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(column[0], 5), _mm_slli_epi16(column[1], 2)),
-                                    _mm_add_epi16(_mm_slli_epi16(column[5], 6), _mm_slli_epi16(column[6], 3))),
-                      column[7]);
-    __m128i k = add_mod_65535(unwrapped, rotl_lanes<15>(column[2]));
-    k = add_mod_65535(k, rotl_lanes<12>(column[3]));
-    k = add_mod_65535(k, rotl_lanes<9>(column[4]));
-    alignas(16) std::uint16_t segment_k[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(segment_k), k);
-    // The chain, and its value at each segment's start into `starts`.
-    __m128i starts = _mm_cvtsi32_si128(r);
-    std::uint16_t x = r;
-    const auto step = [&](int segment) {
-        std::uint16_t sum;
-        const bool carried = __builtin_add_overflow(std::rotl(x, 8), segment_k[segment], &sum);
-        x = static_cast<std::uint16_t>(sum + carried);  // the carry out added back
-    };
-    step(0);
-    starts = _mm_insert_epi16(starts, x, 1);
-    step(1);
-    starts = _mm_insert_epi16(starts, x, 2);
-    step(2);
-    starts = _mm_insert_epi16(starts, x, 3);
-    step(3);
-    starts = _mm_insert_epi16(starts, x, 4);
-    step(4);
-    starts = _mm_insert_epi16(starts, x, 5);
-    step(5);
-    starts = _mm_insert_epi16(starts, x, 6);
-    step(6);
-    starts = _mm_insert_epi16(starts, x, 7);
-    step(7);
-    const __m128i ends = _mm_insert_epi16(_mm_srli_si128(starts, 2), x, 7);
-    // Every segment exactly, from the chain's value at its start.
-    const auto exactly_from = [&](__m128i from) {
-        for (const __m128i& byte : column) from = _mm_add_epi16(rotl3_lanes(from), byte);
-        return from;
-    };
-    __m128i exact = exactly_from(starts);
-    auto agree = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(exact, ends)));  // two bits a lane
-    if (agree != 0xFFFF) [[unlikely]] {
-        // Up to the first segment that disagrees the chain held, and that
-        // segment's exact end is the true start of the next: the chain goes
-        // on from there and the rest is checked again, until all agree.
-        alignas(16) std::uint16_t start_of[8], exact_end[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(start_of), starts);
-        do {
-            _mm_store_si128(reinterpret_cast<__m128i*>(exact_end), exact);
-            const int wrong = std::countr_one(agree) / 2;
-            x = exact_end[wrong];
-            for (int segment = wrong + 1; segment < 8; ++segment) {
-                start_of[segment] = x;
-                step(segment);
-            }
-            starts = _mm_load_si128(reinterpret_cast<const __m128i*>(start_of));
-            exact = exactly_from(starts);
-            const __m128i next = _mm_insert_epi16(_mm_srli_si128(starts, 2), x, 7);
-            agree = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(exact, next))) |
-                    ((1u << (2 * wrong + 2)) - 1);
-        } while (agree != 0xFFFF);
-    }
-    return x;
-}
-#endif
-
-// Advances both sums over the `length` bytes at `in`, as checksum_update does.
-void sum_input(const std::uint8_t* in, std::int32_t length, Checksum& sums) {
-    std::uint16_t rotating = sums.rotating_sum;
-    std::uint16_t byte_sum = sums.byte_sum;
-    std::int32_t done = 0;
-#if defined(__SSE2__)
-    __m128i byte_sums = _mm_setzero_si128();
-    for (; length - done >= 64; done += 64) rotating = rotating_sum_64(in + done, rotating, byte_sums);
-    alignas(16) std::uint64_t halves[2];
-    _mm_store_si128(reinterpret_cast<__m128i*>(halves), byte_sums);
-    byte_sum = static_cast<std::uint16_t>(byte_sum + halves[0] + halves[1]);
-#endif
-    sums.rotating_sum = rotating_sum_over(in + done, length - done, rotating);
-    sums.byte_sum = byte_sum_over(in + done, length - done, byte_sum);
 }
 
 // ---- the decoding pass's fast loop ----
@@ -532,138 +364,8 @@ std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_le
                                 std::int32_t output_capacity, Checksum& sums) {
     if (input == nullptr || input_length <= 0) return 0;
     if (output_capacity < 0) output_capacity = 0;
-    sum_input(input, input_length, sums);
+    checksum_over(input, static_cast<std::size_t>(input_length), sums);
     return decode_stream(input, input_length, output, output_capacity);
-}
-
-// ---- the checksum thread ----
-//
-// One job at a time, handed over through `state_`: the caller writes the
-// job, then stores kJob; the thread takes the sums over the whole input,
-// stores them, then kDone; the caller reads them and stores kIdle. Each side
-// waits for the other by spinning a while (the thread's next job usually
-// follows within microseconds, and a sleeping thread takes tens of them to
-// wake), then by std::atomic::wait. A side notifies only when the other has
-// said it sleeps: a store, then a load of the other's flag, both sequentially
-// consistent, so that either the sleeper sees the new state before it waits
-// or the notifier sees that it sleeps.
-
-#if PITWISE_CHECKSUM_THREAD
-class ChecksumThread {
-public:
-    ChecksumThread() : thread_([this] { run(); }) {}
-    ChecksumThread(const ChecksumThread&) = delete;
-    ChecksumThread& operator=(const ChecksumThread&) = delete;
-    ~ChecksumThread() {
-        hand_over(kQuit, thread_sleeps_);
-        thread_.join();
-    }
-
-    void start(const std::uint8_t* input, std::int32_t length, const Checksum& sums) {
-        input_ = input;
-        length_ = length;
-        sums_ = sums;
-        hand_over(kJob, thread_sleeps_);
-    }
-    // Waits for the job's end; the sums over the whole input.
-    Checksum finish() {
-        await_change(kJob, caller_sleeps_);
-        const Checksum sums = sums_;
-        state_.store(kIdle, std::memory_order_relaxed);
-        return sums;
-    }
-
-private:
-    enum State : unsigned { kIdle, kJob, kDone, kQuit };
-    // How long a side spins before it sleeps.
-    static constexpr std::chrono::microseconds kSpinTime{200};
-
-    void run() {
-        for (;;) {
-            const unsigned state = await_change(kIdle, thread_sleeps_);
-            if (state == kQuit) return;
-            if (state == kJob) {
-                sum_input(input_, length_, sums_);
-                hand_over(kDone, caller_sleeps_);
-            }
-            // After kDone, the caller's kIdle or kQuit.
-            while (state_.load(std::memory_order_acquire) == kDone) await_change(kDone, thread_sleeps_);
-        }
-    }
-
-    void hand_over(unsigned state, std::atomic<bool>& other_sleeps) {
-        state_.store(state, std::memory_order_seq_cst);
-        if (other_sleeps.load(std::memory_order_seq_cst)) state_.notify_all();
-    }
-    // The state once it is no longer `from`.
-    unsigned await_change(unsigned from, std::atomic<bool>& sleeps) {
-        const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
-        for (;;) {
-            for (int i = 0; i < 64; ++i) {
-                const unsigned state = state_.load(std::memory_order_acquire);
-                if (state != from) return state;
-                pause();
-            }
-            if (std::chrono::steady_clock::now() >= deadline) break;
-        }
-        sleeps.store(true, std::memory_order_seq_cst);
-        unsigned state;
-        while ((state = state_.load(std::memory_order_seq_cst)) == from) state_.wait(from, std::memory_order_seq_cst);
-        sleeps.store(false, std::memory_order_relaxed);
-        return state;
-    }
-    static void pause() {
-#if defined(__SSE2__)
-        _mm_pause();
-#endif
-    }
-
-    alignas(64) std::atomic<unsigned> state_{kIdle};
-    std::atomic<bool> thread_sleeps_{false};
-    std::atomic<bool> caller_sleeps_{false};
-    const std::uint8_t* input_ = nullptr;
-    std::int32_t length_ = 0;
-    Checksum sums_;
-    alignas(64) std::thread thread_;  // last: it starts once the rest is built
-};
-#else
-class ChecksumThread {};
-#endif
-
-void ChecksumThreadDeleter::operator()(ChecksumThread* thread) const noexcept { delete thread; }
-
-ChecksumThread* RunContext::checksum_thread() {
-#if PITWISE_CHECKSUM_THREAD
-    if (!checksum_thread_tried_) {
-        checksum_thread_tried_ = true;
-        try {
-            checksum_thread_.reset(new ChecksumThread);
-        } catch (...) {  // no memory, or no thread to be had: the sums stay on this thread
-            checksum_thread_.reset();
-        }
-    }
-#else
-    checksum_thread_tried_ = true;  // nothing to start: the sums stay on this thread
-#endif
-    return checksum_thread_.get();
-}
-
-std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_length, std::uint8_t* output,
-                                std::int32_t output_capacity, Checksum& sums, RunContext& context) {
-#if PITWISE_CHECKSUM_THREAD
-    if (input != nullptr && input_length >= kSummedOnThreadMinimum) {
-        if (ChecksumThread* thread = context.checksum_thread()) {
-            if (output_capacity < 0) output_capacity = 0;
-            thread->start(input, input_length, sums);
-            const std::int32_t result = decode_stream(input, input_length, output, output_capacity);
-            sums = thread->finish();
-            return result;
-        }
-    }
-#else
-    (void)context;
-#endif
-    return unpack_body_summed(input, input_length, output, output_capacity, sums);
 }
 
 }  // namespace pitwise

@@ -14,7 +14,6 @@
 #include <cstdint>
 
 #include "container/checksum.hpp"
-#include "pitwise/run_context.hpp"
 
 namespace pitwise {
 
@@ -51,13 +50,5 @@ std::int32_t unpack_body(const std::uint8_t* input, std::int32_t input_length,
 // needed, or that the stream is corrupt or too large).
 std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_length, std::uint8_t* output,
                                 std::int32_t output_capacity, Checksum& sums);
-
-// unpack_body_summed with the same results, whose checksum, for an input of
-// at least kSummedOnThreadMinimum bytes, is taken on the context's checksum
-// thread while this thread decodes; for a smaller input, or where the context
-// has no such thread, it is unpack_body_summed itself.
-inline constexpr std::int32_t kSummedOnThreadMinimum = 16 * 1024;
-std::int32_t unpack_body_summed(const std::uint8_t* input, std::int32_t input_length, std::uint8_t* output,
-                                std::int32_t output_capacity, Checksum& sums, RunContext& context);
 
 }  // namespace pitwise

@@ -4,6 +4,7 @@
 
 #include "image/car_block.hpp"
 #include "image/controller_log.hpp"
+#include "image/field_reader.hpp"
 #include "image/name_tables.hpp"
 #include "image/setup_store.hpp"
 
@@ -210,11 +211,12 @@ std::string_view aid_state_text(bool enabled, bool available) {
 std::optional<std::int32_t> arb_front_value(std::uint32_t index) { return table_value(kArbFrontValues, index); }
 std::optional<std::int32_t> arb_rear_value(std::uint32_t index) { return table_value(kArbRearValues, index); }
 
-ReportFacts read_report_facts(const ImageLayout& layout) {
+ReportFacts read_report_facts(const ImageLayout& layout, bool field) {
     ReportFacts facts;
     const PlayerCars cars = resolve_player_cars(layout);
     const std::optional<CarRecord>& player = layout.is_hotlap ? cars.block1 : cars.block0;
     facts.session = read_session(layout);
+    if (field && !layout.is_hotlap) facts.field = read_field(layout);
     if (!facts.session.session_started) {
         facts.end = ReportEnd::session_not_started;
         return facts;

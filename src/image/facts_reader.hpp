@@ -10,9 +10,10 @@
 
 namespace pitwise {
 
-// The facts of a report, from the session summary on, and where it ends.
-// The image holds at least both car arrays of its release.
-ReportFacts read_report_facts(const ImageLayout& layout);
+// The facts of a report, from the session summary on, and where it ends;
+// with `field`, a saved game's field too. The image holds at least both car
+// arrays of its release.
+ReportFacts read_report_facts(const ImageLayout& layout, bool field = true);
 
 // (raw * 4096 + 5825) / 11650: raw * 2048 / 5825 rounded, halves up.
 constexpr std::uint32_t max_lock_of(std::uint32_t raw) { return (raw * 4096 + 5825) / 11650; }

@@ -29,7 +29,7 @@ FileFacts facts_of(const ContainerResult& container, const ReadOptions& options)
     if (container.verdict == ContainerVerdict::refused) return refuse(container.refusal);
 
     const GameImage image = container.image;
-    facts.image_digest = image_digest(image);
+    if (options.image_digest) facts.image_digest = image_digest(image);
     if (image.size() < static_cast<std::size_t>(kMinLengthForFlag)) {
         return refuse(truncated(image.size(), kMinLengthForFlag));
     }
@@ -43,7 +43,7 @@ FileFacts facts_of(const ContainerResult& container, const ReadOptions& options)
     const std::int32_t needed = min_length_for_release(release);
     if (image.size() < static_cast<std::size_t>(needed)) return refuse(truncated(image.size(), needed));
 
-    facts.outcome = read_report_facts(make_layout(image, is_hotlap, release, forced != 0));
+    facts.outcome = read_report_facts(make_layout(image, is_hotlap, release, forced != 0), options.field);
     return facts;
 }
 

@@ -255,7 +255,7 @@ using FieldGetter = FieldValue (*)(const FieldAt&);
 
 // One row of the description.
 struct FactField {
-    char key[20] = {};  // the JSON key; empty for a list's values and for an inline group
+    char key[24] = {};  // the JSON key; empty for a list's values and for an inline group
     // The name of its column in the CSV and the field list, "%s" standing
     // for the items of the lists above it; empty for an object, a group and
     // a list whose items have columns of their own, and below a list of any

@@ -20,12 +20,13 @@
 #include "base/text_encoding.hpp"
 #include "report/fact_field.hpp"
 #include "report/fact_texts.hpp"
+#include "report/field_texts.hpp"
 
 namespace pitwise {
 
 // The JSON Schema that describes these records; a new version of the
 // records is a new $id.
-inline constexpr std::string_view kRecordSchemaId = "urn:uuid:fbb9a547-e33e-44b5-b139-3b51f6318331";
+inline constexpr std::string_view kRecordSchemaId = "urn:uuid:3b3e256a-26a9-4fb1-928b-b362b7993b8a";
 
 // 32 lower-case hexadecimal digits, the bytes in their order (high half first).
 inline std::string image_digest_text(const ImageDigest& digest) {
@@ -46,6 +47,11 @@ using At = FieldAt;
 constexpr std::uint8_t kNullable = kNullableMark, kOptional = kOptionalMark;
 
 inline LapTimes hotlap_lap(const At& a) { return hotlap_lap_shown(*a.hotlap()); }
+inline const FieldCar& car_of(const At& a) { return a.report().field->cars[a.item[0]]; }
+template <TimeText (*Text)(std::uint32_t)>
+V time_text_or_null(const std::optional<std::uint32_t>& ms) {
+    return ms ? V::owned_text(std::string(Text(*ms).view())) : V::null();
+}
 inline V split_of(const LapTimes& lap, std::uint32_t Splits::*split) {
     return lap.splits ? V::time((*lap.splits).*split) : V::null();
 }
@@ -475,6 +481,107 @@ inline constexpr FactField kFactFields[] = {
           field_row(3, "pitstops_done", "pitstops_done", K::count,
               [](const At& a) { return V::number(a.pit().pitstops_done); })
             .described("The pit stops made so far.", R"("minimum": 0)"),
+
+      // A saved game's field: its 22 cars in classification order (pitwise/field.hpp).
+      list_row(1, "field", "field", 0, ItemNames::one_cell, [](const At& a) {
+          return a.report().field ? V::items(a.report().field->cars.size()) : V::null(); }, kNullable)
+            .described(
+                "A saved game's field: the 22 cars of its first car block as the session stood when it was saved, "
+                "in classification order (in a race by race position, cars whose position cannot be placed after, "
+                "by laps completed, more first, then race time; in another session by qualifying time, then fastest "
+                "lap, cars without either last). Null for a hotlap. A value the file cannot place is null, and the "
+                "car's `unplaced` names it.", R"("minItems": 22, "maxItems": 22)"),
+        field_row(2, "position", "", K::integer, [](const At& a) { return V::number_or_null(car_of(a).position); },
+                  kNullable)
+            .described(
+                "The car's place: its stored race position in a race (null when outside 1 to 22 or given twice); "
+                "else its place by time, equal times sharing one (null without a time).",
+                R"("minimum": 1, "maximum": 22)"),
+        field_row(2, "car_number", "", K::count, [](const At& a) { return V::number_or_null(car_of(a).number); },
+                  kNullable)
+            .described("The racing number; null when the car id cannot be placed."),
+        field_row(2, "driver", "", K::text, [](const At& a) { return V::latin1(car_of(a).driver); })
+            .described("The driver; empty when the car id cannot be placed."),
+        field_row(2, "team", "", K::text, [](const At& a) { return V::latin1(car_of(a).team); })
+            .described("The team; empty when the car id cannot be placed."),
+        field_row(2, "engine", "", K::text, [](const At& a) { return V::latin1(car_of(a).engine); })
+            .described("The engine; empty when the car id cannot be placed."),
+        field_row(2, "laps", "", K::count, [](const At& a) { return V::number(car_of(a).laps_completed); })
+            .described("Laps completed."),
+        field_row(2, "race_time_ms", "", K::count, [](const At& a) {
+            return V::number_or_null(car_of(a).race_time_ms); }, kNullable)
+            .described("The race time in milliseconds; null when stored as no time or the car id cannot be placed."),
+        field_row(2, "race_time", "", K::report_text, [](const At& a) { return time_text_or_null<race_time_text>(car_of(a).race_time_ms); },
+                  kNullable)
+            .described("The race time as the report shows it (`0h52m11.345s`)."),
+        field_row(2, "gap", "", K::report_text, [](const At& a) {
+            const FieldCar& car = car_of(a);
+            return car.gap ? V::owned_text(field_gap_text(car.gap)) : V::null(); }, kNullable)
+            .described(
+                "Behind the leader: `+12.345` or `+1:02.345` in time, `+1 lap` or `+2 laps` for a car that has "
+                "completed fewer laps in a race; behind the leader's qualifying time (its fastest lap when it has "
+                "none) outside a race. Null for the leader and where no gap can be told."),
+        field_row(2, "gap_ms", "", K::count, [](const At& a) {
+            const FieldCar& car = car_of(a);
+            return car.gap && car.gap->laps == 0 ? V::number(car.gap->ms) : V::null(); }, kNullable)
+            .described("The gap in milliseconds; null when it is in laps or there is none."),
+        field_row(2, "gap_laps", "", K::count, [](const At& a) {
+            const FieldCar& car = car_of(a);
+            return car.gap && car.gap->laps != 0 ? V::number(car.gap->laps) : V::null(); }, kNullable)
+            .described("The gap in laps; null when it is in time or there is none.", R"("minimum": 1)"),
+        field_row(2, "fastest_lap_ms", "", K::count, [](const At& a) {
+            return V::number_or_null(car_of(a).fastest_lap_ms); }, kNullable)
+            .described("The fastest lap in milliseconds; null when stored as no time."),
+        field_row(2, "fastest_lap", "", K::report_text, [](const At& a) { return time_text_or_null<lap_time_text>(car_of(a).fastest_lap_ms); },
+                  kNullable)
+            .described("The fastest lap as the report shows it (`1:28.334`)."),
+        field_row(2, "split1_ms", "", K::count, [](const At& a) { return V::number_or_null(car_of(a).split1_ms); },
+                  kNullable)
+            .described("The fastest lap's first split in milliseconds; null when it has none (a first split of 0)."),
+        field_row(2, "split2_ms", "", K::count, [](const At& a) { return V::number_or_null(car_of(a).split2_ms); },
+                  kNullable)
+            .described("The fastest lap's second split in milliseconds; null when it has none."),
+        field_row(2, "fastest_lap_position", "", K::count, [](const At& a) {
+            return V::number_or_null(car_of(a).fastest_lap_position); }, kNullable)
+            .described("The place in the fastest-lap order, 1-based; null when the car is not in it.",
+                       R"("minimum": 1, "maximum": 22)"),
+        field_row(2, "grid", "", K::count, [](const At& a) { return V::number_or_null(car_of(a).grid); }, kNullable)
+            .described("The grid position, 1-based; null when the car is not in the grid order.",
+                       R"("minimum": 1, "maximum": 22)"),
+        field_row(2, "qualifying_time_ms", "", K::count, [](const At& a) {
+            return V::number_or_null(car_of(a).qualifying_time_ms); }, kNullable)
+            .described("The qualifying time in milliseconds; null without a qualifying lap (stored as 0)."),
+        field_row(2, "qualifying_time", "", K::report_text, [](const At& a) {
+            return time_text_or_null<lap_time_text>(car_of(a).qualifying_time_ms); }, kNullable)
+            .described("The qualifying time as the report shows it."),
+        field_row(2, "pit_stops", "", K::count, [](const At& a) { return V::number(car_of(a).pit_stops); })
+            .described("Pit stops made so far."),
+        field_row(2, "tyre", "", K::name, [](const At& a) { return V::latin1(car_of(a).tyre_name); })
+            .described("The tyre compound now on the car (`???` past the table)."),
+        field_row(2, "tyre_code", "", K::index, [](const At& a) { return V::number(car_of(a).tyre); })
+            .described("Its stored code."),
+        field_row(2, "power_bhp", "", K::integer, [](const At& a) { return V::number(car_of(a).power_bhp); })
+            .described("Engine power in BHP."),
+        field_row(2, "weight_kg", "", K::real, [](const At& a) { return V::real(car_of(a).weight_kg); })
+            .described("The car's weight in kilograms."),
+        field_row(2, "fuel_laps", "", K::real, [](const At& a) { return V::real(car_of(a).fuel_laps); })
+            .described("The fuel on board, in laps."),
+        flag_row(2, "player", "", [](const At& a) { return V::flag(car_of(a).player); })
+            .described("The player's car: a player mark is set in its car id byte."),
+        field_row(2, "car_id", "", K::count, [](const At& a) { return V::number_or_null(car_of(a).car_id); },
+                  kNullable)
+            .described("The car id, 1 to 22; null when outside that range or held by another car too.",
+                       R"("minimum": 1, "maximum": 22)"),
+        field_row(2, "car_id_byte", "", K::count, [](const At& a) { return V::number(car_of(a).car_id_byte); })
+            .described("The car id byte as stored, player marks in bits 6 and 7.", R"("minimum": 0, "maximum": 255)"),
+        field_row(2, "record", "", K::count, [](const At& a) { return V::number(car_of(a).record); })
+            .described("The car's record in the first car block, 0 to 21.", R"("minimum": 0, "maximum": 21)"),
+        list_row(2, "unplaced", "", 0, ItemNames::one_cell, [](const At& a) {
+            return V::items(unplaced_facts(car_of(a).unplaced).size()); })
+            .described("The facts of the car that could not be placed and are null or empty here."),
+          field_row(3, "", "", K::word, [](const At& a) {
+              return V::text(unplaced_facts(car_of(a).unplaced)[a.item[1]]); })
+            .described("One of them.", R"("enum": ["car_id", "position", "race_time", "fastest_lap", "qualifying_time"])"),
 
     // Every record: the digest of the game image, when it was read.
     field_row(0, "image_digest", "image_digest", K::digest, [](const At& a) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/number_text.hpp"
+#include "base/system_error_text.hpp"
 
 namespace pitwise {
 namespace {
@@ -84,10 +85,19 @@ std::string time_left_text(const TimedSession& timed) {
     return text;
 }
 
+namespace {
+
+// Why the system could not open or read a file, in words.
+std::string system_reason(const Refusal& refusal) {
+    return refusal.error_number != 0 ? system_error_text(refusal.error_number) : refusal.reason;
+}
+
+}  // namespace
+
 std::string refusal_text(const Refusal& refusal, std::string_view name) {
     switch (refusal.kind) {
-        case RefusalKind::cannot_open: return file_text("could not open file '%s': %s", name, refusal.detail);
-        case RefusalKind::cannot_read: return file_text("could not read file '%s': %s", name, refusal.detail);
+        case RefusalKind::cannot_open: return file_text("could not open file '%s': %s", name, system_reason(refusal));
+        case RefusalKind::cannot_read: return file_text("could not read file '%s': %s", name, system_reason(refusal));
         case RefusalKind::too_large: return file_text("could not read file '%s': file too large", name);
         case RefusalKind::corrupt_packed_data:
             return file_text("could not unpack file '%s': corrupt compressed data", name);
@@ -102,6 +112,19 @@ std::string refusal_text(const Refusal& refusal, std::string_view name) {
         }
     }
     return {};
+}
+
+std::string_view refusal_code(RefusalKind kind) {
+    switch (kind) {
+        case RefusalKind::cannot_open: return "cannot_open";
+        case RefusalKind::cannot_read: return "cannot_read";
+        case RefusalKind::too_large: return "too_large";
+        case RefusalKind::corrupt_packed_data: return "corrupt_packed_data";
+        case RefusalKind::not_gp3_data: return "not_gp3_data";
+        case RefusalKind::not_hotlap_or_saved_game: return "not_hotlap_or_saved_game";
+        case RefusalKind::truncated: return "truncated";
+    }
+    return "other";
 }
 
 std::string report_end_text(const ReportFacts& report) {

@@ -5,6 +5,7 @@
 
 #include "pitwise/writers.hpp"
 #include "report/field_names.hpp"
+#include "report/field_texts.hpp"
 #include "report/json_text.hpp"
 
 namespace pitwise {
@@ -14,6 +15,9 @@ class RecordWriter {
 public:
     RecordWriter(JsonBuilder& json, const FileFacts& facts, std::string_view file_name)
         : json_(json), at_{facts, file_name} {}
+
+    // The value of `field`, without its key.
+    void value(std::size_t field) { write(field, kFactFields[field].get(at_)); }
 
     // The members of `field` (the record itself for kNoField).
     void members(std::size_t field) {
@@ -85,7 +89,26 @@ private:
     FieldAt at_;
 };
 
+// The row of the field's list: found once, when the library is compiled.
+constexpr std::size_t field_list_row() {
+    for (std::size_t i = 0; i < kFactFieldCount; ++i) {
+        if (kFactFields[i].depth == 1 && kFactFields[i].key_view() == "field") return i;
+    }
+    return kFactFieldCount;
+}
+inline constexpr std::size_t kFieldListRow = field_list_row();
+static_assert(kFieldListRow < kFactFieldCount, "the description has the field's list");
+
 }  // namespace
+
+void append_field_json(JsonBuilder& json, const FileFacts& facts, std::string_view file_name) {
+    const ReportFacts* report = facts.report();
+    if (report == nullptr || !report->field) {
+        json.null();
+        return;
+    }
+    RecordWriter(json, facts, file_name).value(kFieldListRow);
+}
 
 void write_json_record(OutputSink& out, std::string_view file_name, const FileFacts& facts) {
     std::string line;

@@ -5,7 +5,6 @@
 #include "base/number_text.hpp"
 #include "base/print.hpp"
 #include "base/text_encoding.hpp"
-#include "base/tool_info.hpp"
 #include "pitwise/pitwise.hpp"
 #include "report/fact_texts.hpp"
 #include "report/time_text.hpp"
@@ -201,14 +200,6 @@ void write_text_report(const FileFacts& facts, std::string_view name, OutputSink
     w.text("  Setup:\n");
     if (report->setup) write_setup(w, *report->setup);
     else print(out, "  %s\n", report_end_text(*report).c_str());
-}
-
-void write_internal_error(OutputSink& out, int code) {
-    print(out,
-          "\n*** Internal error! Error code %d\n"
-          "Please report this error to the author by sending the error code above and\n"
-          "the hotlap/saved game that caused it to %.*s\n",
-          code, static_cast<int>(kContactText.size()), kContactText.data());
 }
 
 }  // namespace pitwise

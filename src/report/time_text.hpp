@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pitwise {
@@ -25,5 +26,8 @@ TimeText lap_time_text(std::uint32_t raw);
 
 // "HhMMmSS.mmms", or twelve dashes.
 TimeText race_time_text(std::uint32_t raw);
+
+// A gap to a leader: "+0.063", or "+1:02.345" from a minute on; empty for no gap.
+std::string gap_text(std::uint32_t gap_ms);
 
 }  // namespace pitwise

@@ -22,8 +22,8 @@ constexpr char kRecordDescription[] =
     "One line of `pitwise --json`: the facts of one GP3 hotlap or saved game, in the order the files were named. "
     "Text is UTF-8; names the game stores in ISO 8859-1 are converted. Every value the text report shows is here, "
     "typed; a file whose report ends early holds what the text report showed up to that point, and says where it "
-    "ended in `report_end`. Version 2 of the records (each version has an `$id` of its own; version 1 had another): "
-    "version 1 named `weather.rain_percent` `rain_probability_percent`, `controller.aids[].marker` `log_marker`, "
+    "ended in `report_end`. Version 3 of the records (each version has an `$id` of its own; versions 1 and 2 had "
+    "others): version 2 had no `field`; version 1 named `weather.rain_percent` `rain_probability_percent`, `controller.aids[].marker` `log_marker`, "
     "`setup.pit_strategy.pit_stops` `stop_count` and `setup.pit_strategy.pit_stop_percents` `stop_percents`, and had "
     "no `image_digest`. The CSV (`--csv`) names each of its columns by the JSON path of its value, the keys joined by "
     "`_` (`car.times.race.laps_done` is `race_laps_done`), where the groups `car`, `car.times`, `controller`, "
@@ -121,9 +121,11 @@ private:
         return f.marked(kNullableMark) ? "[\"" + std::string(type) + "\", \"null\"]" : quoted(type);
     }
 
-    // "type", "additionalProperties", "required" and "properties" of an object.
-    void object_body(std::size_t field, std::size_t indent) {
-        const std::string type = field == kNoField ? quoted("object") : type_of(kFactFields[field], "object");
+    // "type", "additionalProperties", "required" and "properties" of an object
+    // (of each item of a list of objects: an item is never null, the list may be).
+    void object_body(std::size_t field, std::size_t indent, bool items = false) {
+        const bool plain = field == kNoField || items;
+        const std::string type = plain ? quoted("object") : type_of(kFactFields[field], "object");
         line(indent, "\"type\": " + type + ",");
         line(indent, "\"additionalProperties\": false,");
         std::string required;
@@ -195,7 +197,7 @@ private:
             line(indent + 2, "\"type\": " + type_of(f, "array") + ",");
             out_.append(indent + 2, ' ');
             out_ += "\"items\": {\n";
-            object_body(field, indent + 4);
+            object_body(field, indent + 4, true);
             out_ += "\n";
             out_.append(indent + 2, ' ');
             out_ += "}";

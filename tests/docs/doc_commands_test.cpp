@@ -1,14 +1,14 @@
-// Every pitwise command that the README, the manual page and the two texts of
-// the Windows zip show is run, and where a text shows what a command prints,
-// the output is compared with it.
+// Every pitwise command that the README, the documents in doc/ (doc/*.md),
+// the manual page and the two texts of the Windows zip show is run, and
+// where a text shows what a command prints, the output is compared with it.
 //
 // How a document shows a command
 // -------------------------------
 // A command is text that begins with "pitwise " (or "pitwise.exe ", or a
 // double-quoted path that ends in "pitwise.exe", in the Windows texts); a
 // code line that is just "pitwise" is one too. It is found:
-//  - README.md: on a line of a code block (fenced, or indented by four
-//    spaces), or as a whole inline code span (`pitwise -- *.gp3`) anywhere
+//  - README.md and doc/*.md: on a line of a code block (fenced, or indented
+//    by four spaces), or as a whole inline code span (`pitwise -- *.gp3`) anywhere
 //    else, tables included; a span may run over a line break.
 //  - doc/pitwise.1.in: on a line between .EX and .EE, as the argument of a .B
 //    line (.B "pitwise \-\-version") or as the first argument of a .BR line;
@@ -869,9 +869,31 @@ TEST(DocCommandsMatching, AWrongShownLineFailsWithItsLine) {
 
 TEST(DocCommands, ReadmeCommandsRunAsShown) {
     const ShownCommands shown = markdown_commands(read_text(source_dir() / "README.md"));
-    ASSERT_GE(shown.commands.size(), 10u) << "README.md shows few commands: has its form changed?";
-    ASSERT_GE(session_commands(shown), 5u) << "README.md shows few commands with their output";
+    ASSERT_GE(shown.commands.size(), 2u) << "README.md shows few commands: has its form changed?";
+    ASSERT_GE(session_commands(shown), 4u) << "README.md shows few commands with their output";
     EXPECT_EQ(joined(check_commands("README.md", shown)), "");
+}
+
+// Every document in doc/, whichever there are.
+TEST(DocCommands, DocumentCommandsRunAsShown) {
+    std::vector<fs::path> documents;
+    for (const fs::directory_entry& entry : fs::directory_iterator(source_dir() / "doc")) {
+        if (entry.path().extension() == ".md") documents.push_back(entry.path());
+    }
+    std::sort(documents.begin(), documents.end());
+    ASSERT_GE(documents.size(), 8u) << "doc/ holds few documents: have they moved?";
+    std::size_t alone = 0;
+    std::size_t in_sessions = 0;
+    for (const fs::path& document : documents) {
+        const std::string name = "doc/" + document.filename().string();
+        SCOPED_TRACE(name);
+        const ShownCommands shown = markdown_commands(read_text(document));
+        alone += shown.commands.size();
+        in_sessions += session_commands(shown);
+        EXPECT_EQ(joined(check_commands(name, shown)), "");
+    }
+    EXPECT_GE(alone, 10u) << "the documents show few commands: has their form changed?";
+    EXPECT_GE(in_sessions, 5u) << "the documents show few commands with their output";
 }
 
 TEST(DocCommands, ManPageCommandsRun) {

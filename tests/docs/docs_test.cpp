@@ -1,11 +1,11 @@
-// Keeps the README and the manual page true to the tool:
+// Keeps the usage document (doc/usage.md) and the manual page true to the tool:
 //  - every message they list is one the sources print (read here, at test time);
 //  - every text of the loader is listed in both;
-//  - the README's sample report is exactly what the tool prints for that example.
+//  - the usage document's sample report is exactly what the tool prints for that example.
 //
 // A message list is the region between the lines "messages: begin" and
-// "messages: end" (an HTML comment in the README, a roff comment in the manual
-// page). In the README each item is "- `message` ..."; in the manual page each
+// "messages: end" (an HTML comment in the usage document, a roff comment in
+// the manual page). In the usage document each item is "- `message` ..."; in the manual page each
 // item is a ".TP" paragraph whose tag line is ".B message". A message that begins with "*** " is
 // an error text as the driver shows it, through its "*** %s" line.
 #include <gtest/gtest.h>
@@ -169,18 +169,18 @@ std::optional<std::vector<std::string>> region(const std::string& text, std::str
     return std::vector<std::string>(first + 1, last);
 }
 
-fs::path readme_path() { return source_dir() / "README.md"; }
+fs::path usage_path() { return source_dir() / "doc" / "usage.md"; }
 fs::path man_page_path() { return source_dir() / "doc" / "pitwise.1.in"; }
 
-std::vector<std::string> readme_messages() {
-    const auto lines = region(read_text(readme_path()), "messages: begin", "messages: end");
-    EXPECT_TRUE(lines.has_value()) << "README.md has no marked message list";
+std::vector<std::string> usage_messages() {
+    const auto lines = region(read_text(usage_path()), "messages: begin", "messages: end");
+    EXPECT_TRUE(lines.has_value()) << "doc/usage.md has no marked message list";
     std::vector<std::string> messages;
     if (!lines) return messages;
     for (const std::string& line : *lines) {
         if (!line.starts_with("- `")) continue;
         const std::size_t close = line.find('`', 3);
-        EXPECT_NE(close, std::string::npos) << "unclosed message in README.md: " << line;
+        EXPECT_NE(close, std::string::npos) << "unclosed message in doc/usage.md: " << line;
         if (close != std::string::npos) messages.push_back(trim(line.substr(3, close - 3)));
     }
     return messages;
@@ -229,12 +229,12 @@ TEST(DocsLiterals, JoinsAdjacentLiteralsAndSkipsWhatIsNotAString) {
     EXPECT_EQ(literal_lines(string_literals(source)), (std::set<std::string>{"first", "second %d", "A\"\\"}));
 }
 
-TEST(DocsMessages, ReadmeListsOnlyMessagesTheToolPrints) {
+TEST(DocsMessages, UsageListsOnlyMessagesTheToolPrints) {
     const std::set<std::string> lines = printed_lines();
-    const std::vector<std::string> messages = readme_messages();
+    const std::vector<std::string> messages = usage_messages();
     ASSERT_FALSE(messages.empty());
     for (const std::string& message : messages) {
-        EXPECT_TRUE(is_printed(message, lines)) << "README.md lists a message the tool does not print: " << message;
+        EXPECT_TRUE(is_printed(message, lines)) << "doc/usage.md lists a message the tool does not print: " << message;
     }
 }
 
@@ -250,7 +250,7 @@ TEST(DocsMessages, ManPageListsOnlyMessagesTheToolPrints) {
 // Every text with which a file is refused, made of words (a failure or a
 // warning; single tokens such as the fopen mode are not messages), must be
 // explained: the refusals' texts (report/fact_texts.cpp) and the driver's.
-TEST(DocsMessages, ReadmeListsEveryLoaderMessage) {
+TEST(DocsMessages, UsageListsEveryLoaderMessage) {
     std::set<std::string> loader;
     for (const char* source : {"report/fact_texts.cpp", "cli/driver.cpp", "report/text_report.cpp"}) {
         for (const std::string& line : literal_lines(string_literals(read_text(source_dir() / "src" / source)))) {
@@ -262,19 +262,19 @@ TEST(DocsMessages, ReadmeListsEveryLoaderMessage) {
     }
     std::erase_if(loader, [](const std::string& text) { return text.find(' ') == std::string::npos; });
     ASSERT_FALSE(loader.empty());
-    const std::vector<std::string> listed = readme_messages();
+    const std::vector<std::string> listed = usage_messages();
     const std::set<std::string> documented(listed.begin(), listed.end());
     for (const std::string& text : loader) {
         EXPECT_TRUE(documented.count(text) != 0 || documented.count("*** " + text) != 0)
-            << "README.md does not list the loader's message: " << text;
+            << "doc/usage.md does not list the loader's message: " << text;
     }
 }
 
-TEST(DocsMessages, ManPageListsTheSameMessagesAsTheReadme) {
-    EXPECT_EQ(man_page_messages(), readme_messages());
+TEST(DocsMessages, ManPageListsTheSameMessagesAsTheUsage) {
+    EXPECT_EQ(man_page_messages(), usage_messages());
 }
 
-// The game writes its texts in ISO 8859-1; the README is UTF-8.
+// The game writes its texts in ISO 8859-1; the documents are UTF-8.
 std::string latin1_to_utf8(std::string_view text) {
     std::string utf8;
     for (const char c : text) {
@@ -289,9 +289,9 @@ std::string latin1_to_utf8(std::string_view text) {
     return utf8;
 }
 
-TEST(DocsSampleReport, ReadmeSampleIsWhatTheToolPrints) {
-    const auto block = region(read_text(readme_path()), "sample report: begin", "sample report: end");
-    ASSERT_TRUE(block.has_value()) << "README.md has no marked sample report";
+TEST(DocsSampleReport, UsageSampleIsWhatTheToolPrints) {
+    const auto block = region(read_text(usage_path()), "sample report: begin", "sample report: end");
+    ASSERT_TRUE(block.has_value()) << "doc/usage.md has no marked sample report";
     // A fenced block: the command after "$ ", then the output.
     ASSERT_GE(block->size(), 3u);
     ASSERT_TRUE(block->front().starts_with("```"));

@@ -111,6 +111,7 @@ TEST_F(Jobs, EveryFormGivesTheBytesOfOneJob) {
         {}, {"--utf8"}, {"-z100"}, {"--json"}, {"--csv"}, {"--json", "--strict"},
         {"--board"}, {"--board", "--json"}, {"--board", "--csv"}, {"--board", "--markdown"}, {"--board", "--html"},
         {"--board", "--track", "Monza", "--no-aids"},
+        {"--results"}, {"--results", "--json"}, {"--results", "--csv"}, {"--results", "--bbcode"},
     };
     for (const std::vector<std::string>& form : forms) {
         SCOPED_TRACE(::testing::PrintToString(form));

@@ -56,7 +56,7 @@ TEST(JsonOutput, OneRecordForEachKindOfFile) {
             EXPECT_HAS(run.out, "\"reason\":\"" + c.report_end + "\"");
         }
         if (c.status == "stopped") {
-            EXPECT_HAS(run.out, ",\"controller\":null,\"setup\":null,\"image_digest\":");
+            EXPECT_HAS(run.out, ",\"controller\":null,\"setup\":null,\"field\":");
         }
         all += run.out;
     }

@@ -85,6 +85,8 @@ same_reports() {
     cmp -s "$scratch/all.expected" "$scratch/consumer.txt" ||
         fail "the consumer built with $how reports the four examples in one run otherwise than $tool"
     echo "the consumer built with $how reports the ${#examples[@]} examples as $tool does"
+    # The version macros of the headers and the library's version() agree, with the project's version.
+    [ "$("$consumer" --version)" = "$version" ] || fail "the consumer built with $how gives version '$("$consumer" --version)', not $version"
 }
 
 echo "--- find_package(Pitwise $version) with CMAKE_PREFIX_PATH=$prefix"
@@ -140,7 +142,10 @@ libraries=()
 while IFS= read -r file; do libraries+=("$file"); done < <(find "$prefix" -name libpitwise.a)
 [ ${#libraries[@]} -eq 1 ] || fail "expected one libpitwise.a under $prefix, found ${#libraries[@]}"
 libdir=$(dirname "${libraries[0]}")
-[ "$libs" = "-L$libdir -lpitwise" ] || fail "pkg-config --libs pitwise gives '$libs', not -L$libdir -lpitwise"
+# The threads library too, when the archive starts a thread (the unpacker's checksum thread).
+wanted_libs="-L$libdir -lpitwise"
+if nm -C -u "${libraries[0]}" | grep -c 'std::thread::' >/dev/null; then wanted_libs+=" -pthread"; fi
+[ "$libs" = "$wanted_libs" ] || fail "pkg-config --libs pitwise gives '$libs', not $wanted_libs"
 # shellcheck disable=SC2086  # the flags are words
 g++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -O2 -o "$scratch/pitwise_consumer" "$scratch/src/main.cpp" $cflags $libs ||
     fail "the consumer does not build with pkg-config's flags"

@@ -52,7 +52,8 @@ expected=(bin/pitwise share/man/man1/pitwise.1.gz
     "$libdir/cmake/Pitwise/PitwiseTargets.cmake"
     share/doc/libpitwise-dev/copyright share/doc/libpitwise-dev/changelog.gz)
 [ -z "$page" ] || expected+=(share/pitwise/pitwise.html)
-for header in include/pitwise/*.hpp; do expected+=("$header"); done
+for document in doc/*.md doc/*.png; do expected+=("share/doc/pitwise/$document"); done
+for header in include/pitwise/*.hpp include/pitwise/version.hpp; do expected+=("$header"); done
 listed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v -x "$libdir/cmake/Pitwise/PitwiseTargets-[a-z]*\.cmake" | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$listed" = "$wanted" ] || fail "the install holds:"$'\n'"$listed"$'\n'"expected:"$'\n'"$wanted"
@@ -63,6 +64,8 @@ targets=$(cd "$prefix" && find . -path "./$libdir/cmake/Pitwise/PitwiseTargets-*
 for header in include/pitwise/*.hpp; do
     cmp -s "$header" "$prefix/$header" || fail "$prefix/$header is not $header"
 done
+cmp -s "$build/include/pitwise/version.hpp" "$prefix/include/pitwise/version.hpp" ||
+    fail "$prefix/include/pitwise/version.hpp is not the build's"
 cmp -s doc/pitwise.schema.json "$prefix/share/pitwise/pitwise.schema.json" || fail "the installed schema is not doc/pitwise.schema.json"
 [ -z "$page" ] || cmp -s "$page" "$prefix/share/pitwise/pitwise.html" || fail "the installed page is not $page"
 cmp -s README.md "$prefix/share/doc/pitwise/README.md" || fail "the installed README is not README.md"
@@ -76,7 +79,25 @@ pc=$prefix/$libdir/pkgconfig/pitwise.pc
 grep -qx "prefix=$prefix" "$pc" || fail "pitwise.pc does not name the prefix $prefix: $(grep '^prefix=' "$pc")"
 grep -qx "Version: $version" "$pc" || fail "pitwise.pc does not give version $version"
 grep -qx 'Cflags: -I${includedir}' "$pc" || fail "pitwise.pc has no Cflags: -I\${includedir}"
-grep -qx 'Libs: -L${libdir} -lpitwise' "$pc" || fail "pitwise.pc has no Libs: -L\${libdir} -lpitwise"
+# Every library the archive needs beyond the C and C++ ones is declared, by
+# the CMake package and by pitwise.pc: the threads library when it starts a
+# thread, and nothing else.
+config=$prefix/$libdir/cmake/Pitwise/PitwiseConfig.cmake
+# (grep reads all of nm's output: with pipefail, nm must not die of a closed pipe)
+if nm -C -u "$prefix/$libdir/libpitwise.a" | grep -c 'std::thread::' >/dev/null; then
+    grep -qx 'Libs: -L${libdir} -lpitwise -pthread' "$pc" || fail "pitwise.pc has no Libs: -L\${libdir} -lpitwise -pthread"
+    grep -q '^ *find_dependency(Threads)$' "$config" || fail "PitwiseConfig.cmake does not ask for Threads"
+    grep -q 'Threads::Threads' "$prefix/$libdir/cmake/Pitwise/PitwiseTargets.cmake" ||
+        fail "pitwise::reader does not link Threads::Threads"
+else
+    grep -qx 'Libs: -L${libdir} -lpitwise' "$pc" || fail "pitwise.pc has no Libs: -L\${libdir} -lpitwise"
+fi
+# Every object of the archive links into a program with g++ and what the
+# package declares, nothing else: no symbol is left undefined.
+printf 'int main() { return 0; }\n' >"$scratch/empty.cpp"
+g++ -o "$scratch/empty" "$scratch/empty.cpp" -Wl,--whole-archive "$prefix/$libdir/libpitwise.a" -Wl,--no-whole-archive \
+    $(grep -q '^ *find_dependency(Threads)$' "$config" && echo -pthread) 2>"$scratch/link.log" ||
+    { cat "$scratch/link.log" >&2; fail "the whole archive does not link with only what its package declares"; }
 grep -q 'C++20' "$pc" || fail "pitwise.pc does not say that the headers need C++20"
 
 # The installed tool reports as the built one.

@@ -8,15 +8,16 @@
 # (tests/install/check_consumer.sh), no example.org anywhere, and lintian
 # with no error or warning on either.
 #
-#   check_deb.sh (--page FILE | --no-page) [BUILD_DIR] [-- <cmake options>]
+#   check_deb.sh [--page FILE] [BUILD_DIR] [-- <cmake options>]
 #     --page FILE  the web page the package must ship (build/web/pitwise.html
-#                  of the web stage); --no-page: a package without it
+#                  of the web stage); without it make-package builds the page
+#                  itself, with the web preset into build/web
 #     BUILD_DIR    default build/package-deb
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tests/packaging/package_checks.sh
 
-read_package_command_line "check_deb.sh (--page FILE | --no-page) [BUILD_DIR] [-- <cmake options>]" \
+read_package_command_line "check_deb.sh [--page FILE] [BUILD_DIR] [-- <cmake options>]" \
     build/package-deb 0 "$@"
 jobs=${PITWISE_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 scratch=$(mktemp -d)
@@ -60,8 +61,9 @@ dpkg -x "$dev" "$dev_root"
 echo "--- files"
 files_of() { (cd "$1" && find . -type f | sed 's|^\.||' | sort); }
 expected=(/usr/bin/pitwise /usr/share/man/man1/pitwise.1.gz /usr/share/doc/pitwise/README.md
-    /usr/share/doc/pitwise/copyright /usr/share/doc/pitwise/changelog.gz /usr/share/pitwise/pitwise.schema.json)
-[ -z "$page" ] || expected+=(/usr/share/pitwise/pitwise.html)
+    /usr/share/doc/pitwise/copyright /usr/share/doc/pitwise/changelog.gz /usr/share/pitwise/pitwise.schema.json
+    /usr/share/pitwise/pitwise.html)
+for document in doc/*.md doc/*.png; do expected+=("/usr/share/doc/pitwise/$document"); done
 [ "$(files_of "$root")" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "pitwise holds:"$'\n'"$(files_of "$root")"
 libdir=/usr/lib/$multiarch
@@ -69,14 +71,16 @@ expected=("$libdir/libpitwise.a" "$libdir/pkgconfig/pitwise.pc" "$libdir/cmake/P
     "$libdir/cmake/Pitwise/PitwiseConfigVersion.cmake" "$libdir/cmake/Pitwise/PitwiseTargets.cmake"
     "$libdir/cmake/Pitwise/PitwiseTargets-release.cmake"
     /usr/share/doc/libpitwise-dev/copyright /usr/share/doc/libpitwise-dev/changelog.gz)
-for header in include/pitwise/*.hpp; do expected+=("/usr/$header"); done
+for header in include/pitwise/*.hpp include/pitwise/version.hpp; do expected+=("/usr/$header"); done
 [ "$(files_of "$dev_root")" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "libpitwise-dev holds:"$'\n'"$(files_of "$dev_root")"
 for header in include/pitwise/*.hpp; do
     cmp -s "$header" "$dev_root/usr/$header" || fail "/usr/$header in libpitwise-dev is not $header"
 done
+cmp -s "$build/include/pitwise/version.hpp" "$dev_root/usr/include/pitwise/version.hpp" ||
+    fail "/usr/include/pitwise/version.hpp in libpitwise-dev is not the build's"
 cmp -s doc/pitwise.schema.json "$root/usr/share/pitwise/pitwise.schema.json" || fail "the packaged schema is not doc/pitwise.schema.json"
-[ -z "$page" ] || cmp -s "$page" "$root/usr/share/pitwise/pitwise.html" || fail "the packaged page is not $page"
+cmp -s "$page" "$root/usr/share/pitwise/pitwise.html" || fail "the packaged page is not $page"
 
 echo "--- the packaged tool"
 same_report "$root/usr/bin/pitwise" "$build" "$scratch"

@@ -18,9 +18,11 @@ project_version() {
 
 # read_package_command_line USAGE DEFAULT_BUILD NATIVE ARGUMENT...
 # Reads the command line of a package check,
-#   (--page FILE | --no-page) [--native TOOL] [BUILD_DIR] [-- <cmake options>]
+#   [--page FILE] [--native TOOL] [BUILD_DIR] [-- <cmake options>]
 # where --native TOOL stands in it when NATIVE is 1 (not when it is 0), and sets
-#   page           FILE's full path, empty for --no-page
+#   page           the page the package must hold: FILE's full path, or
+#                  without --page the one packaging/make-package.sh builds
+#                  itself (build/web/pitwise.html)
 #   page_option    the options that tell packaging/make-package.sh so
 #   native         TOOL's full path (with --native)
 #   build          BUILD_DIR, else DEFAULT_BUILD
@@ -32,12 +34,13 @@ read_package_command_line() {
     build=$2
     shift 3
     page_option=()
-    page=""
-    case ${1:-} in
-        --page) [ $# -ge 2 ] || package_usage "$usage_line"; page=$(realpath "$2"); page_option=(--page "$page"); shift 2 ;;
-        --no-page) page_option=(--no-page); shift ;;
-        *) package_usage "$usage_line" ;;
-    esac
+    page=$PWD/build/web/pitwise.html
+    if [ "${1:-}" = --page ]; then
+        [ $# -ge 2 ] || package_usage "$usage_line"
+        page=$(realpath "$2")
+        page_option=(--page "$page")
+        shift 2
+    fi
     if [ "$needs_native" = 1 ]; then
         [ "${1:-}" = --native ] && [ $# -ge 2 ] || package_usage "$usage_line"
         native=$(realpath "$2")
@@ -85,11 +88,15 @@ man_page_ok() {
     grep -qx 'EXIT STATUS' "$rendered" || fail "man pitwise does not render the page from $mandir"
 }
 
-# docs_ok DOCDIR VERSION: README, the licence as Debian's machine-readable
+# docs_ok DOCDIR VERSION: README and the documents it links to, the licence as Debian's machine-readable
 # copyright file, and the changelog (gzip -9n) whose newest entry is VERSION.
 docs_ok() {
     local docdir=$1 version=$2
     cmp -s README.md "$docdir/README.md" || fail "README.md not installed in $docdir"
+    local document
+    for document in doc/*.md doc/*.png; do
+        cmp -s "$document" "$docdir/$document" || fail "$document not installed in $docdir/doc"
+    done
     head -1 "$docdir/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
         fail "$docdir/copyright is not in the machine-readable format"
     # The licence text of LICENSE, word for word, after "License: Expat".

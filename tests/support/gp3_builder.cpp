@@ -414,6 +414,21 @@ ImageBuilder realistic_saved_game(Release release) {
     return b;
 }
 
+ImageBuilder& ImageBuilder::field_car(int record, const FieldCarFacts& f) {
+    car(0, record)
+        .car_id(f.car_id_byte)
+        .race_position_x2(static_cast<std::uint8_t>((f.race_position - 1) * 2))
+        .lap_counter(static_cast<std::uint8_t>(f.laps_completed + 1))
+        .fastest_lap_times(f.split1_ms, f.split2_ms, f.fastest_lap_ms)
+        .pitstops_done(f.pit_stops)
+        .tyre_compound(f.tyre);
+    const int id = f.car_id_byte & 0x3F;
+    race_time(id, f.race_time_ms).qualifying_time(id, f.qualifying_time_ms);
+    if (f.grid > 0) grid_order(f.grid - 1, f.car_id_byte);
+    if (f.fastest_lap_position > 0) fastest_lap_order(f.fastest_lap_position - 1, f.car_id_byte);
+    return *this;
+}
+
 void write_file(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

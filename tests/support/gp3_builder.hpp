@@ -24,6 +24,22 @@ inline constexpr std::size_t kHotlap113LogSamples = 276844;
 
 class ImageBuilder;
 
+// One car of a saved game's field by what its facts mean: its record in car
+// block 0, and what the tables of its car id and the order arrays hold.
+struct FieldCarFacts {
+    std::uint8_t car_id_byte = 1;          // player marks in bits 6 and 7
+    std::uint8_t race_position = 1;        // as the report counts it, 1 up; stored as (position - 1) * 2
+    std::uint8_t laps_completed = 0;       // stored as laps + 1
+    std::uint32_t race_time_ms = 0;
+    std::uint32_t qualifying_time_ms = 0;  // 0: no qualifying lap
+    std::uint32_t fastest_lap_ms = 0xFFFFFFFF;
+    std::uint32_t split1_ms = 0, split2_ms = 0;
+    int grid = 0;                          // place in the grid order, 1 up; 0: not in it
+    int fastest_lap_position = 0;          // place in the fastest-lap order, 1 up; 0: not in it
+    std::uint8_t pit_stops = 0;
+    std::uint8_t tyre = 0;
+};
+
 // Setters of one car record.
 class CarWriter {
 public:
@@ -136,6 +152,10 @@ public:
     ImageBuilder& player_car(int block, int record) { return player_car_ref(block, 4 + 932 * record); }
     ImageBuilder& aids_enabled(int block, std::uint16_t v);
     CarWriter car(int block, int record);
+    // Car block 0's record `record` (0..21) and its car id's table entries
+    // set to `car`. The tables are written by the car id (byte & 0x3F), as
+    // the game indexes them, whatever its range.
+    ImageBuilder& field_car(int record, const FieldCarFacts& car);
 
     // The setup store, by car id (1..22) and track (0..15).
     SetupSlotWriter setup_slot(int car_id, int track);

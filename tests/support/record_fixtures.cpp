@@ -157,9 +157,12 @@ FileFacts hotlap_facts() {
     return f;
 }
 
-FileFacts refused_facts(RefusalKind kind, std::string detail) {
+FileFacts refused_facts(RefusalKind kind, int error_number) {
     FileFacts f;
-    f.outcome = Refusal{.kind = kind, .detail = std::move(detail)};
+    Refusal refusal;
+    refusal.kind = kind;
+    refusal.error_number = error_number;
+    f.outcome = refusal;
     return f;
 }
 

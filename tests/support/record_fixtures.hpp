@@ -23,7 +23,7 @@ FileFacts race_facts();
 FileFacts hotlap_facts();
 
 // A refused file.
-FileFacts refused_facts(RefusalKind kind, std::string detail = {});
+FileFacts refused_facts(RefusalKind kind, int error_number = 0);
 
 // The parts of a reported file's record (the test fails when it has none).
 ReportFacts& report_of(FileFacts& facts);

@@ -191,6 +191,11 @@ TEST(CliOptions, BatchAndBoardOptions) {
     EXPECT_EQ(scan({"--board", "--markdown"}).mode, OutputMode::markdown);
     EXPECT_EQ(scan({"--html", "--board"}).mode, OutputMode::html);
     EXPECT_EQ(scan({"--board", "--html", "--csv"}).mode, OutputMode::csv);
+    EXPECT_TRUE(scan({"--results", "a"}).results);
+    EXPECT_EQ(scan({"--results", "--bbcode", "a"}).mode, OutputMode::bbcode);
+    EXPECT_EQ(scan({"--results", "--title", "Round 3", "a"}).title, "Round 3");
+    EXPECT_EQ(scan({"--board", "--title=Spa cup", "a"}).title, "Spa cup");
+    EXPECT_EQ(scan({"--results", "--title", "Round 3", "a"}).files.size(), 1u);
 
     const struct {
         std::vector<std::string> arguments;
@@ -251,8 +256,13 @@ TEST(CliOptions, FaultsOfTheCommandLine) {
         {typed({"--track", "Monza", "a.gp3"}), "option '--track' works with --board only"},
         {typed({"--csv", "--no-aids", "--release", "1.00"}), "option '--no-aids' works with --board only"},
         {typed({"--allow-aids=F1"}), "option '--allow-aids' works with --board only"},
-        {typed({"--markdown", "a.gp3"}), "option '--markdown' works with --board only"},
-        {typed({"--html"}), "option '--html' works with --board only"},
+        {typed({"--markdown", "a.gp3"}), "option '--markdown' works with --board or --results only"},
+        {typed({"--html"}), "option '--html' works with --board or --results only"},
+        {typed({"--bbcode", "a.gp3"}), "option '--bbcode' works with --board or --results only"},
+        {typed({"--title", "Round 3", "a.gp3"}), "option '--title' works with --board or --results only"},
+        {typed({"--results", "--title"}), "option '--title' needs a value"},
+        {typed({"--results", "--board", "a.gp3"}), "options '--board' and '--results' cannot go together"},
+        {typed({"--results", "--track", "Monza", "a.gp3"}), "option '--track' works with --board only"},
         {typed({"-j0", "a.gp3"}), "bad value for -j: '0' (a number from 1 to 1024)"},
         {typed({"-j", "-2", "a.gp3"}), "bad value for -j: '-2' (a number from 1 to 1024)"},
         {typed({"-j-1"}), "bad value for -j: '-1' (a number from 1 to 1024)"},

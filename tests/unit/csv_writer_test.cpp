@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <string>
 #include <vector>
@@ -191,7 +192,7 @@ TEST(CsvWriter, QuotesFieldsAsRfc4180Asks) {
         cells.push_back({++row, "driver", c.read});
     }
     // The file name as given: UTF-8 kept, other bytes read as ISO 8859-1.
-    const FileFacts refused = refused_facts(RefusalKind::cannot_open, "No such file or directory");
+    const FileFacts refused = refused_facts(RefusalKind::cannot_open, ENOENT);
     const std::string refused_row = row_of(refused, "a\"b,\xFC.gp3");
     EXPECT_EQ(refused_row.rfind("\"a\"\"b,\xC3\xBC.gp3\",error,\"could not open file 'a\"\"b,\xC3\xBC.gp3': ", 0), 0u)
         << refused_row;
@@ -282,7 +283,7 @@ TEST(CsvWriter, TextCellsAreDefendedAgainstFormulas) {
         for (const char* column : {"driver", "team", "engine"}) cells.push_back({row, column, c.driver_cell});
         cells.push_back({row, "file", c.file_cell});
         // A message quotes the name inside its sentence: it starts with a letter.
-        table += row_of(refused_facts(RefusalKind::cannot_open, "No such file or directory"), c.name);
+        table += row_of(refused_facts(RefusalKind::cannot_open, ENOENT), c.name);
         ++row;
         cells.push_back({row, "file", c.file_cell});
         cells.push_back({row, "message", "could not open file '" + c.file_cell.substr(c.file_cell[0] == '\'') +
@@ -386,7 +387,7 @@ TEST(FieldList, DataIsTheHeadersColumnsAndTheRecordsValues) {
     EXPECT_EQ(lap_ms.name, "lap_time_ms");
     EXPECT_EQ(lap_ms.type, "integer");
     EXPECT_TRUE(lap_ms.nullable);
-    EXPECT_EQ(record_schema_id(), "urn:uuid:fbb9a547-e33e-44b5-b139-3b51f6318331");
+    EXPECT_EQ(record_schema_id(), "urn:uuid:3b3e256a-26a9-4fb1-928b-b362b7993b8a");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "image/facts_reader.hpp"
+#include "pitwise/output_sink.hpp"
 #include "pitwise/pitwise.hpp"
+#include "pitwise/writers.hpp"
 #include "support/gp3_builder.hpp"
 
 namespace pitwise {
@@ -244,6 +246,31 @@ TEST(FactsRecord, DigestOfTheImageNotOfTheFile) {
     const FileFacts c = facts_of_image(other);
     ASSERT_TRUE(c.image_digest.has_value());
     EXPECT_NE(*a.image_digest, *c.image_digest);
+}
+
+// Without image_digest the record has no digest and is otherwise the same:
+// the text report, which never shows the digest, reads without it.
+TEST(FactsRecord, DigestOnlyWhenAsked) {
+    const Bytes file = testing::make_file(testing::kKindHotlap, testing::realistic_hotlap(Release::v113).bytes());
+    RunContext context;
+    const ByteView bytes(file.data(), file.size());
+    const FileFacts with = read_facts(bytes, {}, context);
+    const FileFacts without = read_facts(bytes, ReadOptions{.image_digest = false}, context);
+    ASSERT_TRUE(with.image_digest.has_value());
+    EXPECT_FALSE(without.image_digest.has_value());
+    const auto text_of = [](const FileFacts& facts) {
+        StringSink sink;
+        write_text_report(facts, "lap.gp3", sink, TextOptions{});
+        return sink.take();
+    };
+    EXPECT_EQ(text_of(with), text_of(without));
+    FileFacts digest_dropped = with;
+    digest_dropped.image_digest.reset();
+    StringSink json_dropped, json_without;
+    write_json_record(json_dropped, "lap.gp3", digest_dropped);
+    write_json_record(json_without, "lap.gp3", without);
+    EXPECT_EQ(json_dropped.text(), json_without.text());
+    EXPECT_NE(json_dropped.text().find("\"image_digest\":null"), std::string::npos);
 }
 
 TEST(FactsRecord, ForcedReleaseIsMarked) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -66,14 +67,14 @@ TEST(JsonWriter, RecordOfEachStatus) {
     EXPECT_HAS(stopped_json, R"("report_end":{"after":"car_summary","reason":"controller_log_past_image",)"
                              R"("text":"Internal error! Error code 1"})");
     EXPECT_HAS(stopped_json, R"("driver":"Gia Greystone")");
-    EXPECT_HAS(stopped_json, R"(,"controller":null,"setup":null,"image_digest":"00ff)");
+    EXPECT_HAS(stopped_json, R"(,"controller":null,"setup":null,"field":null,"image_digest":"00ff)");
 
     const std::string race_json = json_of(race_facts());
     EXPECT_EQ(race_json.rfind(R"({"file":"f.gp3","status":"reported","warnings":[],"report_end":null,)", 0), 0u)
         << race_json;
     EXPECT_EQ(race_json.find("\"message\""), std::string::npos) << race_json;
     EXPECT_EQ(race_json.find('\n'), race_json.size() - 1) << "one line";
-    const std::string race_end = R"("pitstops_done":1}},"image_digest":"0123456789abcdeffedcba9876543210"})" "\n";
+    const std::string race_end = R"("pitstops_done":1}},"field":null,"image_digest":"0123456789abcdeffedcba9876543210"})" "\n";
     EXPECT_EQ(race_json.substr(race_json.size() - std::min(race_json.size(), race_end.size())), race_end);
 
     expect_schema_valid(json_of(refused) + json_of(warned) + ignored_json + stopped_json + race_json +
@@ -149,8 +150,27 @@ TEST(JsonWriter, EscapesNamesAndConvertsLatin1) {
     expect_schema_valid(all);
 }
 
+// The code words of the refusals, by which a program such as the web page
+// words its own message: one for each kind, the kind's name.
+TEST(RefusalCode, OneWordPerKind) {
+    const struct {
+        RefusalKind kind;
+        std::string_view code;
+    } cases[] = {
+        {RefusalKind::cannot_open, "cannot_open"},
+        {RefusalKind::cannot_read, "cannot_read"},
+        {RefusalKind::too_large, "too_large"},
+        {RefusalKind::corrupt_packed_data, "corrupt_packed_data"},
+        {RefusalKind::not_gp3_data, "not_gp3_data"},
+        {RefusalKind::not_hotlap_or_saved_game, "not_hotlap_or_saved_game"},
+        {RefusalKind::truncated, "truncated"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refusal_code(c.kind), c.code);
+    EXPECT_EQ(refusal_code(static_cast<RefusalKind>(99)), "other");
+}
+
 TEST(JsonWriter, FileNameAsUtf8OrLatin1) {
-    const FileFacts refused = refused_facts(RefusalKind::cannot_open, "No such file or directory");
+    const FileFacts refused = refused_facts(RefusalKind::cannot_open, ENOENT);
     const struct {
         std::string name;
         std::string json;
@@ -273,7 +293,7 @@ TEST(JsonWriter, EarlyEndsHoldWhatTheReportShowedBeforeThem) {
                                  R"("text":"Session has not been started yet"})");
     EXPECT_HAS(not_started_json, R"("started":false,)");
     EXPECT_HAS(not_started_json, R"("weather":{"custom":true,"rain_percent":30},"car":null,)"
-                                 R"("controller":null,"setup":null,"image_digest":)");
+                                 R"("controller":null,"setup":null,"field":null,"image_digest":)");
     const std::string no_car_json = json_of(no_car);
     EXPECT_HAS(no_car_json, R"("report_end":{"after":"session_summary","reason":"player_car_not_found",)"
                             R"("text":"Player's car not found"})");
@@ -350,7 +370,7 @@ TEST(JsonSchema, DisagreementsWithTheDescriptionAreFound) {
                          R"(realistic weather.", "type": ["integer", "null"])",
          R"("rain_percent": {"description": "The probability of rain in percent; null with )"
          R"(realistic weather.", "type": "integer")"},
-        {"the version", R"("$id": "urn:uuid:fbb9a547-e33e-44b5-b139-3b51f6318331")",
+        {"the version", R"("$id": "urn:uuid:3b3e256a-26a9-4fb1-928b-b362b7993b8a")",
          R"("$id": "urn:uuid:00000000-0000-4000-8000-000000000000")"},
     };
     for (const auto& b : breaks) {

@@ -4,13 +4,19 @@
 // (the bundled examples, a file of each kind, random builder-made reports)
 // are the bytes they are in the "C" locale.
 //
+// The same holds for the system's error texts of a file that cannot be
+// opened or read: they are the "C" locale's, whatever language the locale's
+// messages are in.
+//
 // The locale is de_DE.UTF-8 (German_Germany.1252 on Windows). A system that
 // lacks it gets it from localedef, which needs the locale sources and the
 // right to write the system's locale archive; without them the test fails
 // and says so.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <locale>
@@ -144,6 +150,43 @@ TEST(Locale, ADecimalCommaChangesNoByteOfAnyOutput) {
     EXPECT_EQ(in_comma.utf8_text, in_c.utf8_text);
     EXPECT_EQ(in_comma.json, in_c.json);
     EXPECT_EQ(in_comma.csv, in_c.csv);
+}
+
+// The text report, JSON record and CSV row of files refused with a system
+// error number.
+Outputs refusal_outputs() {
+    StringSink text, json, csv;
+    for (const auto& [kind, error_number] : {std::pair{RefusalKind::cannot_open, ENOENT},
+                                             std::pair{RefusalKind::cannot_read, EACCES}}) {
+        FileFacts facts;
+        Refusal refusal;
+        refusal.kind = kind;
+        refusal.error_number = error_number;
+        facts.outcome = refusal;
+        write_text_report(facts, "f.gp3", text, TextOptions{});
+        write_json_record(json, "f.gp3", facts);
+        write_csv_row(csv, "f.gp3", facts);
+    }
+    return {text.take(), {}, json.take(), csv.take()};
+}
+
+TEST(Locale, SystemErrorsAreWordedAsInTheCLocale) {
+    const std::string no_file = std::strerror(ENOENT);
+    const Outputs in_c = refusal_outputs();
+    EXPECT_EQ(in_c.text, "*** could not open file 'f.gp3': " + no_file + "\n*** could not read file 'f.gp3': " +
+                             std::strerror(EACCES) + "\n");
+
+    const CommaLocale locale;
+    ASSERT_TRUE(locale.set()) << locale.fault();
+#if !defined(_WIN32)
+    // The C library's messages are in German here (Debian's libc-l10n), as
+    // strerror shows: a text taken by strerror would differ.
+    EXPECT_NE(std::string(std::strerror(ENOENT)), no_file);
+#endif
+    const Outputs in_german = refusal_outputs();
+    EXPECT_EQ(in_german.text, in_c.text);
+    EXPECT_EQ(in_german.json, in_c.json);
+    EXPECT_EQ(in_german.csv, in_c.csv);
 }
 
 }  // namespace

@@ -34,13 +34,14 @@ struct NumberedWalk {
 };
 
 // Work of uneven length, so that later files often finish first: the
-// number, after a spin of its own length over the context's buffer.
-std::size_t uneven_work(const FileToRead& file, RunContext& run) {
+// number, after a spin of its own length.
+std::size_t uneven_work(const FileToRead& file, RunContext&) {
     const std::size_t number = std::stoul(file.name);
     const std::size_t rounds = (number * 7919) % 97 * 200;
-    EXPECT_TRUE(run.file_buffer().reserve(64, RunContext::kNoLimit));
-    std::uint8_t* bytes = run.file_buffer().data();
+    std::uint8_t bytes[64] = {};
     for (std::size_t i = 0; i < rounds; ++i) bytes[i % 64] = static_cast<std::uint8_t>(bytes[(i + 1) % 64] + i);
+    volatile std::uint8_t kept = bytes[number % 64];  // the spin is not optimised away
+    static_cast<void>(kept);
     return number;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "container/run_state.hpp"
 #include "image/release_detection.hpp"
 #include "pitwise/pitwise.hpp"
 #include "report/fact_texts.hpp"
@@ -343,7 +344,7 @@ TEST(Reader, ImageThatCannotBeHadIsRefusedAlone) {
     for (const Trailer trailer : {Trailer::correct, Trailer::wrong}) {
         SCOPED_TRACE(trailer == Trailer::correct ? "correct trailer" : "wrong trailer");
         const Bytes file = make_file(kKindHotlap, image, true, trailer);
-        RunContext small(image.size() / 2);
+        RunContext small(RunContext::Options{.memory_limit = image.size() / 2});
         const Loaded loaded =
             loaded_of(read_facts(ByteView(file.data(), file.size()), ReadOptions{}, small));
         EXPECT_EQ(loaded.result, 0);
@@ -352,11 +353,11 @@ TEST(Reader, ImageThatCannotBeHadIsRefusedAlone) {
     }
     // A stored body needs no image buffer; a stream needs room for the file's bytes.
     const Bytes stored = make_file(kKindHotlap, image, false);
-    RunContext small(image.size() / 2);
+    RunContext small(RunContext::Options{.memory_limit = image.size() / 2});
     EXPECT_EQ(loaded_of(read_facts(ByteView(stored.data(), stored.size()), ReadOptions{}, small)).result, 1);
     EXPECT_EQ(load_from_disk(stored, small).error_text, "could not read file 'f.gp3': Cannot allocate memory");
     // Room for the image is all a packed file needs from bytes in memory.
-    RunContext enough(image.size());
+    RunContext enough(RunContext::Options{.memory_limit = image.size()});
     const Bytes packed = make_file(kKindHotlap, image, true);
     EXPECT_EQ(loaded_of(read_facts(ByteView(packed.data(), packed.size()), ReadOptions{}, enough)).printed,
               load(packed).printed);
@@ -369,13 +370,16 @@ TEST(Reader, MemoryLimitCountsBothBuffers) {
     const Bytes image = testing::realistic_hotlap(Release::v113).bytes();
     const Bytes packed = make_file(kKindHotlap, image, true);
     ASSERT_LT(packed.size(), image.size());
-    RunContext exact(packed.size() + image.size());
+    RunContext exact(RunContext::Options{.memory_limit = packed.size() + image.size()});
     EXPECT_EQ(load_from_disk(packed, exact).result, 1);
-    EXPECT_EQ(exact.file_buffer().capacity() + exact.image_buffer().capacity(), packed.size() + image.size());
-    RunContext one_short(packed.size() + image.size() - 1);
+    const auto held = [](RunContext& context) {
+        return run_state(context).file_buffer().capacity() + run_state(context).image_buffer().capacity();
+    };
+    EXPECT_EQ(held(exact), packed.size() + image.size());
+    RunContext one_short(RunContext::Options{.memory_limit = packed.size() + image.size() - 1});
     EXPECT_EQ(load_from_disk(packed, one_short).error_text, "could not read file 'f.gp3': Cannot allocate memory");
     // Either buffer alone would have fitted under that limit; together they never pass it.
-    EXPECT_LE(one_short.file_buffer().capacity() + one_short.image_buffer().capacity(), packed.size() + image.size() - 1);
+    EXPECT_LE(held(one_short), packed.size() + image.size() - 1);
 }
 
 // What can be said from a file's size and header alone, before its body is read.

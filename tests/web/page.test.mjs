@@ -248,6 +248,30 @@ test('the saved CSV and JSON Lines are the bytes of pitwise --csv and --json', a
   await context.close();
 });
 
+test('a saved game shows its classification, the player\'s row marked, and saves the tool\'s --results forms', async () => {
+  const names = ['race-100.gp3', 'hotlap-113.gp3'];
+  const downloads = fs.mkdtempSync(path.join(dir, 'saved-'));
+  const { page, context, problems } = await openPage(browser);
+  const { saved, detach } = await allowDownloads(browser, context, downloads);
+  await chooseFiles(page, inDir(names));
+  const shown = await page.evaluate(() => [...document.querySelectorAll('#reports section.report')].map((report) => {
+    const table = report.querySelector('.classification table');
+    return table && {
+      rows: table.tBodies[0].rows.length,
+      players: [...table.querySelectorAll('tr.player')].map((tr) => tr.cells[2].textContent),
+    };
+  }));
+  assert.deepEqual(shown, [{ rows: 22, players: ['Cara Castell'] }, null]);
+  const html = await saved(() => page.click('#reports .classification button:nth-of-type(3)'));
+  assert.equal(html.name, 'race-100-results.html');
+  assert.deepEqual(html.bytes, runTool(['--results', '--html'], ['race-100.gp3']));
+  const csv = await saved(() => page.click('#reports .classification button:nth-of-type(4)'));
+  assert.deepEqual(csv.bytes, runTool(['--results', '--csv'], ['race-100.gp3']));
+  assertNoProblems(problems);
+  await detach();
+  await context.close();
+});
+
 test('the release choice reads the files again as -z does, and a controller-log stop ends only its file', async () => {
   const names = ['race-100.gp3', 'hotlap-113.gp3', 'hotlap-100.gp3', 'qualifying-113.gp3'];
   const { page, context, problems } = await openPage(browser);
