@@ -32,8 +32,8 @@ inline constexpr char kOptionList[] =
     "  --release <1.00|1.13> with --board: only this release\n"
     "  --allow-aids <F2,F6>  with --board: only these aids may be in use\n"
     "  --no-aids             with --board: no aid may be in use\n"
-    "  -j<N>, --jobs <N>     read N files at a time (by default one; with --json, --csv\n"
-    "                        or --board over more than 8 files, one per processor)\n"
+    "  -j<N>, --jobs <N>     read N files at a time (by default one; with --json, --csv,\n"
+    "                        --board or --results over more than 8 files, one per processor)\n"
     "  --quiet      no progress line on standard error\n"
     "  --help       this list\n"
     "  --version    the banner line\n";
