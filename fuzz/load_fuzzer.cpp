@@ -30,6 +30,13 @@
 // every entry lands in exactly one place, the places agree with the laps
 // (positions, gaps, the file that counts instead), and every form is written
 // in valid UTF-8, the CSV and JSON Lines with one record per file.
+//
+// The season: the same entries cut into up to three rounds (bytes 20 and 21:
+// where the cuts fall; byte 22: one track a round, the drop, the fastest
+// split), ranked with the same rules. Every file of every round lands in
+// exactly one place of its round, a lap of another round's image is left
+// out only after the round that holds it, the standings add up, and every
+// form is written in valid UTF-8, the CSV and JSON Lines a record per entrant.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -41,6 +48,7 @@
 #include "base/text_encoding.hpp"
 #include "fuzz_check.hpp"
 #include "pitwise/board.hpp"
+#include "pitwise/season.hpp"
 #include "pitwise/pitwise.hpp"
 #include "support/record_check.hpp"
 
@@ -237,6 +245,118 @@ void check_board(BoardRing& ring, const pitwise::FileFacts& facts, pitwise::Byte
     require(lines == count, "the board's JSON Lines have a line per file");
 }
 
+constexpr std::size_t kSeasonCutsAt = 20;
+constexpr std::size_t kSeasonRulesAt = 22;
+
+pitwise::SeasonRules season_rules_for(pitwise::ByteView file) {
+    const std::uint8_t which = file.u8(kSeasonRulesAt);
+    pitwise::SeasonRules rules;
+    rules.board = board_rules_for(file);
+    rules.round_track = (which & 0x01) == 0;
+    rules.drop = (which >> 1) & 0x03;
+    rules.fastest_split = (which >> 3) & 0x01;
+    return rules;
+}
+
+// The checks of one round beyond the board's: its own reasons.
+void check_round(const pitwise::Season& season, std::size_t r) {
+    const pitwise::RoundBoard& round = season.rounds[r];
+    check_board_places(round.board);
+    if (season.rules.round_track) {
+        require(round.board.tracks.size() <= 1, "a round is ranked on one track");
+        require(round.track.has_value() == !round.board.tracks.empty() &&
+                    (!round.track || round.board.tracks.front().track_index == *round.track),
+                "a round's track is its table's");
+    }
+    for (const pitwise::LeftOut& left : round.board.left_out) {
+        const pitwise::BoardEntry& entry = round.board.entries.at(left.entry);
+        if (left.reason == pitwise::LeftOutReason::another_round_track) {
+            require(round.track && left.round_track == *round.track && entry.track_index != *round.track,
+                    "a lap left out for the round's track is on another");
+        }
+        if (left.reason != pitwise::LeftOutReason::earlier_round_lap) continue;
+        require(left.earlier_round >= 1 && left.earlier_round <= r, "the lap's first round is an earlier one");
+        const pitwise::Board& earlier = season.rounds[left.earlier_round - 1].board;
+        require(std::any_of(earlier.entries.begin(), earlier.entries.end(),
+                            [&](const pitwise::BoardEntry& e) {
+                                return e.file == left.earlier_file && e.image_digest == entry.image_digest;
+                            }),
+                "the earlier round holds the same image under the file named");
+    }
+}
+
+void check_standings(const pitwise::Season& season) {
+    std::size_t ranked = 0;
+    for (const pitwise::RoundBoard& round : season.rounds) {
+        for (const pitwise::TrackTable& track : round.board.tracks) ranked += track.laps.size();
+    }
+    std::size_t results = 0;
+    for (std::size_t k = 0; k < season.standings.size(); ++k) {
+        const pitwise::Standing& standing = season.standings[k];
+        require(standing.rounds.size() == season.rounds.size(), "an entrant has a result per round");
+        std::uint64_t total = 0;
+        for (const pitwise::RoundResult& result : standing.rounds) {
+            require(result.place.has_value() == result.points.has_value(), "a place comes with its points");
+            require(!result.dropped || result.points, "only a round with a lap is marked dropped");
+            if (result.points && !result.dropped) total += *result.points;
+            if (result.place) ++results;
+        }
+        require(total == standing.points, "the total is the sum of the rounds counted");
+        if (k > 0) {
+            const pitwise::Standing& ahead = season.standings[k - 1];
+            require(ahead.points >= standing.points && ahead.position <= standing.position,
+                    "the standings run from the most points down");
+        }
+    }
+    require(results <= ranked, "every result of an entrant is a ranked lap");
+}
+
+void check_season(const BoardRing& ring, pitwise::ByteView file) {
+    std::vector<pitwise::BoardEntry> entries;
+    for (const auto& entry : ring.entries) {
+        if (entry) entries.push_back(*entry);
+    }
+    const std::size_t count = entries.size();
+    const std::size_t first_cut = file.u8(kSeasonCutsAt) % (count + 1);
+    const std::size_t second_cut = first_cut + file.u8(kSeasonCutsAt + 1) % (count - first_cut + 1);
+    std::vector<pitwise::SeasonRound> rounds(3);
+    for (std::size_t i = 0; i < count; ++i) {
+        rounds[i < first_cut ? 0 : i < second_cut ? 1 : 2].entries.push_back(std::move(entries[i]));
+    }
+    rounds[0].name = "week 1";
+    rounds[1].name = board_name_for(file);  // any bytes
+    rounds[2].name = "week 1";
+    const pitwise::Season season = pitwise::rank_season(std::move(rounds), season_rules_for(file));
+    std::size_t files = 0;
+    for (std::size_t r = 0; r < season.rounds.size(); ++r) {
+        check_round(season, r);
+        files += season.rounds[r].board.entries.size();
+    }
+    require(files == count, "every file is in one round");
+    check_standings(season);
+
+    for (const pitwise::SeasonForm form : {pitwise::SeasonForm::text, pitwise::SeasonForm::markdown,
+                                           pitwise::SeasonForm::html, pitwise::SeasonForm::bbcode,
+                                           pitwise::SeasonForm::csv, pitwise::SeasonForm::json_lines}) {
+        pitwise::StringSink sink;
+        pitwise::write_season(sink, season, form, {board_name_for(file), true});
+        require(!sink.failed() && pitwise::is_valid_utf8(sink.text()), "every form of the season is UTF-8");
+        if (form == pitwise::SeasonForm::csv) {
+            const std::vector<std::string_view> records = csv_records(std::string_view(sink.text()).substr(3));
+            require(records.size() == season.standings.size() + 1, "the season's CSV has a row per entrant");
+            for (const std::string_view record : records) {
+                require(pitwise::testing::csv_fields(record) == 3 + 3 * season.rounds.size(),
+                        "every row of the season's CSV has the header's width");
+            }
+        }
+        if (form == pitwise::SeasonForm::json_lines) {
+            const std::string_view json = sink.text();
+            require(static_cast<std::size_t>(std::count(json.begin(), json.end(), '\n')) == season.standings.size(),
+                    "the season's JSON Lines have a line per entrant");
+        }
+    }
+}
+
 // Kept from input to input, as the tool keeps its context from file to file.
 pitwise::RunContext g_context;
 BoardRing g_board;
@@ -293,6 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_records(from_bytes);
     check_field(from_bytes);
     check_board(g_board, from_bytes, file);
+    check_season(g_board, file);
 
     const pitwise::ByteView head(data, std::min(size, kHeaderSize));
     const std::optional<pitwise::FileFacts> early = pitwise::verdict_before_body(head, size);

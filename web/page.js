@@ -1,4 +1,4 @@
-// The page's script: hands the chosen files to the reader, which runs in a
+// The page's script: hands the files added to the reader, which runs in a
 // worker (reader_worker.js: the tool's own C++ compiled to WebAssembly), and
 // shows what it returns: the table of files, each file's report, and the
 // board, the organiser's ranking of the hotlaps. Everything a file holds
@@ -11,39 +11,47 @@
   const WORKERS = Math.min(4, Math.max(1, navigator.hardwareConcurrency || 1));
   const READ_AHEAD_BYTES = 64 * 1024 * 1024;  // whole files held at once by all workers (one alone may pass it)
 
-  // The table's columns, left to right: the CSV's column of that name, or
-  // one the page makes ("note", "aids"); a column the CSV lacks is left out.
-  // A CSV column's heading, its place in a row and whether it holds a time
-  // come from the reader's list of the CSV's columns (the field list). On a
-  // phone each file is a card of the key columns; the others show on a tap
-  // ("More facts"). `width`: the track on a wide screen, in rem, fixed so
-  // that a long cell wraps instead of pushing the lap times out of sight;
-  // the two message columns stay narrow until a file has something to say.
+  // The table's columns, left to right: the record's value of the CSV's
+  // column of that name, or one the page makes ("note", "aids"); a column
+  // the record lacks is left out. A column's heading, its value's place in
+  // the JSON record and whether it holds a time come from the reader's list
+  // of the CSV's columns (the field list). The table shows as many columns
+  // as the width has room for, by `rank` (file, status, lap time, aids, a
+  // saved game's fastest lap first), each at least `min` rem wide and
+  // sharing what is left by `grow` (the `always` columns whatever the
+  // width); the others show on a tap ("More facts"), and a column no file
+  // has a value for is not shown. On a phone each file is a card of the
+  // `key` columns, the others a tap away.
   const COLUMNS = [
-    { name: 'file', width: 12, key: true },
-    { name: 'status', width: 7, key: true },
-    { name: 'note', label: 'What it means', width: 14, key: true, page: true },
-    { name: 'message', width: 12, key: true },
-    { name: 'driver', width: 9.5, key: true },
-    { name: 'track', width: 9.5, key: true },
-    { name: 'lap_time', width: 6.5, key: true },
-    { name: 'fastest_lap_time', width: 6.5, key: true },
-    { name: 'aids', label: 'Driver aids', width: 18.5, key: true, page: true },
-    { name: 'kind', width: 7 },
-    { name: 'release', width: 5.5 },
-    { name: 'session', width: 9 },
-    { name: 'level', width: 5.5 },
-    { name: 'team', width: 9 },
-    { name: 'qualifying_time', width: 7.5 },
-    { name: 'race_time', width: 8.5 },
-    { name: 'race_position', width: 6 },
-    { name: 'warnings', width: 8.5 },
+    { name: 'file', min: 9, grow: 3, rank: 1, key: true, always: true },
+    { name: 'status', min: 7.5, grow: 0, rank: 2, key: true, always: true },
+    { name: 'note', label: 'What it means', min: 11, grow: 4, rank: 6, key: true, page: true },
+    { name: 'message', min: 10, grow: 3, rank: 9, key: true },
+    { name: 'driver', min: 8, grow: 2, rank: 7, key: true },
+    { name: 'track', min: 8, grow: 2, rank: 8, key: true },
+    { name: 'lap_time', min: 6, grow: 0, rank: 3, key: true, always: true },
+    { name: 'fastest_lap_time', min: 6.5, grow: 0, rank: 5, key: true },
+    { name: 'aids', label: 'Driver aids', min: 14.5, grow: 3, rank: 4, key: true, page: true, always: true },
+    { name: 'kind', min: 6, grow: 1, rank: 10 },
+    { name: 'release', min: 5.5, grow: 0, rank: 11 },
+    { name: 'session', min: 8, grow: 1, rank: 12 },
+    { name: 'level', min: 5, grow: 0, rank: 13 },
+    { name: 'team', min: 8, grow: 1, rank: 14 },
+    { name: 'qualifying_time', min: 7, grow: 0, rank: 15 },
+    { name: 'race_time', min: 8, grow: 0, rank: 16 },
+    { name: 'race_position', min: 5.5, grow: 0, rank: 17 },
+    { name: 'warnings', min: 8, grow: 1, rank: 18 },
   ];
-  const QUIET_WIDTH = 6.5;
+  const MORE_WIDTH = 7.5;  // the "More facts" column, in rem
+  const PRINT_WIDTH = 44;  // an A4 page's width within its margins, in rem
   const TIME_KINDS = ['lap time', 'race time'];
   // The driver aids' columns: their JSON paths are controller.aids[i].state
   // and controller.aids[i].marker (the report's "*"), i from 0 for F1.
   const AID_PATH = 'controller.aids[';
+  // The width below which the files and the board show as cards (the style's own).
+  const CARDS = window.matchMedia('screen and (max-width: 47.99rem)');
+  // A folder brings the files with these names.
+  const GP3_NAME = /\.gp3$/i;
 
   const AID_STATES = {
     'on': 'on', 'on?': 'on, although the game does not offer it', 'off': 'off', '---': 'not offered, not on',
@@ -57,14 +65,30 @@
       + 'car setups or the like): choose a hotlap or a saved game.',
     too_large: 'Too large: a hotlap or saved game holds a few hundred kilobytes of game data, this file more '
       + 'than 64 MiB. It is not one, or it is damaged.',
-    cannot_open: 'The file cannot be read: it may have been moved, renamed or changed since you chose it. '
-      + 'Choose it again.',
-    cannot_read: 'The file cannot be read: it may have been moved, renamed or changed since you chose it. '
-      + 'Choose it again.',
+    cannot_open: 'The browser could not read this file. Add it again; if that fails, copy it to another folder '
+      + 'and add the copy.',
+    cannot_read: 'The browser could not read this file. Add it again; if that fails, copy it to another folder '
+      + 'and add the copy.',
     truncated: 'This file is cut short: it holds too little game data to be read. Copy it again from the '
       + 'game\'s folder.',
     corrupt_packed_data: 'This file is damaged: its packed game data does not unpack, most often after a copy '
       + 'or download that was cut short. Fetch the file again.',
+  };
+  // What the browser's error on reading a file means (by the error's name),
+  // and what to do; a name the browser could not decode (it shows U+FFFD)
+  // is the likely cause whatever the error.
+  const NAME_UNREADABLE = 'The browser could not open this file: its name or its folder\'s is not written in a '
+    + 'form the browser reads (made on another system). Rename it with plain letters, digits, "-" and "_", then '
+    + 'add it again.';
+  const READ_ERRORS = {
+    NotFoundError: 'The file is no longer where it was: it was moved, renamed or deleted since it was added. '
+      + 'Add it again from where it is now.',
+    NotReadableError: 'The browser could not open this file. Its name may hold characters the browser cannot '
+      + 'pass on (rename it with plain letters, digits, "-" and "_"), another program may hold it open, or it '
+      + 'changed since it was added. Then add it again.',
+    EncodingError: NAME_UNREADABLE,
+    SecurityError: 'The browser does not let the page read this file (a system file, or one in a protected '
+      + 'folder). Copy it to one of your own folders and add the copy.',
   };
   const REPORT_ENDS = {
     session_not_started: 'The session had not started when the game was saved: only the session is shown.',
@@ -76,6 +100,7 @@
   const TOO_SHORT = 'Too short to be a hotlap or saved game: there is nothing in it to show.';
 
   const $ = (id) => document.getElementById(id);
+  $('status').textContent = 'Reader loading.';  // with scripts off, the page's <noscript> says why nothing happens
 
   // ---- the reader, in its workers ---------------------------------------
 
@@ -166,16 +191,18 @@
   // ---- the page's state -------------------------------------------------
 
   const state = {
-    files: [],
-    results: [],        // per file shown: { name, size, text, status, csvRow, jsonLine, refusal, csv, note, aids, row }
+    files: [],          // the files added, in order: each a File, or a stand-in { name, error } for one not opened
+    results: [],        // per file shown: { name, size, text, status, csvRow, jsonLine, refusal, record, note, aids, row }
     arrived: new Map(), // results from the workers not yet shown, by their file's place
+    job: null,          // the current run: { run, posted, posting, turn }
     budget: null,       // the run's ByteBudget
     finish: null,       // ends the current run once every file is shown
     header: null,       // the CSV header's bytes
-    csvIndex: new Map(),  // the CSV's column names, to their place in a row
-    shown: [],          // the table's columns: { name, label, key, index, time }
-    aids: [],           // the aids, F1 first: { key, name, state, marker } (state, marker: places in a row)
-    spoken: false,      // whether a file of this run has a note or a message
+    values: new Map(),  // the CSV's column names, to where the JSON record holds their value: { keys, words }
+    shown: [],          // the table's columns: { name, label, key, value, time, min, grow, rank }
+    filled: new Set(),  // the names of the columns that some file shown has a value in
+    tracks: [],         // the game's tracks by name, in its order
+    aids: [],           // the aids, F1 first: { key, name, state, marker } (state, marker: their values)
     sort: null,         // { column, descending }
     board: { ticket: 0, filesRead: 0, forms: null },  // the last ranking asked for, and the forms of the one shown
     run: 0,             // counts runs, so a newer run stops an older one
@@ -185,9 +212,23 @@
   const tableHead = table.tHead.rows[0];
   const tableBody = table.tBodies[0];
 
-  // A cell of the file's CSV row by column name, or by its place ('' when the CSV has no such column).
-  const csvCell = (result, name) => result.csv[state.csvIndex.get(name)] ?? '';
-  const csvAt = (result, index) => result.csv[index] ?? '';
+  // A value of the JSON record: the path's keys, from the field list's
+  // path ("car.times.lap.time.text", "controller.aids[0].state").
+  const valueOf = (path, words) => ({ keys: path.match(/[^.[\]]+/g) ?? [], words });
+
+  // A value of the record as the CSV's cell shows it ('' for none), the text
+  // as it is stored (the CSV's defence against formulas is the CSV's alone).
+  function cellOf(record, value) {
+    let v = record;
+    for (const key of value.keys) v = v === null || v === undefined ? undefined : v[key];
+    if (v === null || v === undefined) return '';
+    if (typeof v === 'boolean') return value.words ? value.words[v ? 0 : 1] : String(v);
+    if (Array.isArray(v)) return v.join(', ');
+    return typeof v === 'object' ? '' : String(v);
+  }
+
+  // A fact of the file by its CSV column's name ('' when the record has no such value).
+  const fact = (result, name) => (state.values.has(name) ? cellOf(result.record, state.values.get(name)) : '');
 
   // A heading from the field list's label ("lap time"): "Lap time".
   const heading = (label) => label.charAt(0).toUpperCase() + label.slice(1);
@@ -197,33 +238,36 @@
   // The aids from the field list's columns, by their JSON paths, F1 first.
   function aidsIn(columns) {
     const aids = [];
-    columns.forEach((column, index) => {
-      if (!column.path.startsWith(AID_PATH)) return;
+    for (const column of columns) {
+      if (!column.path.startsWith(AID_PATH)) continue;
       const [, number, part] = /^\[(\d+)\]\.(\w+)$/.exec(column.path.slice(AID_PATH.length - 1)) ?? [];
-      if (number === undefined) return;
-      const aid = aids[number] ??= { key: `F${Number(number) + 1}`, name: '', state: -1, marker: -1 };
+      if (number === undefined) continue;
+      const aid = aids[number] ??= { key: `F${Number(number) + 1}`, name: '', state: null, marker: null };
       if (part === 'state') {
-        aid.state = index;
+        aid.state = valueOf(column.path, column.words);
         aid.name = aidName(column.label);
       } else if (part === 'marker') {
-        aid.marker = index;
+        aid.marker = valueOf(column.path, column.words);
       }
-    });
-    return aids.filter((aid) => aid && aid.state >= 0);
+    }
+    return aids.filter((aid) => aid && aid.state);
   }
 
   // What the file's status, warning and refusal mean, in a player's words.
   function noteOf(result, size) {
     const lines = [];
-    const warning = csvCell(result, 'warnings');
+    const warning = fact(result, 'warnings');
     if (warning !== '') {
       lines.push(WARNINGS[warning] ? { lead: `Warning: ${warning}:`, text: WARNINGS[warning] }
         : { lead: `Warning: ${warning}.`, text: '' });
     }
     if (result.status === 'ignored') lines.push({ text: size === 0 ? EMPTY : TOO_SHORT });
     else if (result.status === 'stopped') lines.push({ text: STOPPED });
-    else if (result.status === 'error') lines.push({ text: REFUSALS[result.refusal] ?? 'The file cannot be read.' });
-    else if (REPORT_ENDS[csvCell(result, 'report_end')]) lines.push({ text: REPORT_ENDS[csvCell(result, 'report_end')] });
+    else if (result.status === 'error') {
+      const unreadableName = result.readError && result.name.includes('\uFFFD');
+      lines.push({ text: (unreadableName ? NAME_UNREADABLE : READ_ERRORS[result.readError])
+        ?? REFUSALS[result.refusal] ?? 'The file cannot be read.' });
+    } else if (REPORT_ENDS[fact(result, 'report_end')]) lines.push({ text: REPORT_ENDS[fact(result, 'report_end')] });
     return lines;
   }
 
@@ -231,7 +275,8 @@
   // report's "*"; none for a file with no aids.
   function aidsOf(result) {
     const aids = state.aids.map((aid) => ({
-      key: aid.key, name: aid.name, state: csvAt(result, aid.state), marker: csvAt(result, aid.marker),
+      key: aid.key, name: aid.name, state: cellOf(result.record, aid.state),
+      marker: aid.marker ? cellOf(result.record, aid.marker) : '',
     }));
     return aids.some((aid) => aid.state !== '') ? aids : [];
   }
@@ -242,22 +287,28 @@
     return result.aids.map((aid) => `${aid.key} ${aid.state}${aid.marker}`).join(' ');
   }
 
-  const cellText = (result, column) => (column.page ? pageText(result, column.name) : csvAt(result, column.index));
+  const cellText = (result, column) => (column.page ? pageText(result, column.name) : cellOf(result.record, column.value));
 
-  function setUpColumns({ header, columns }) {
+  function setUpColumns({ header, columns, tracks }) {
     state.header = header;
-    state.csvIndex = new Map(columns.map((column, i) => [column.name, i]).reverse());  // the first of a name counts
-    const shownColumn = (column, index) => ({
-      ...column, index, label: heading(columns[index].label), time: TIME_KINDS.includes(columns[index].kind),
+    state.tracks = tracks;
+    state.values = new Map();
+    for (const column of columns) {
+      if (!state.values.has(column.name)) state.values.set(column.name, valueOf(column.path, column.words));  // the first of a name counts
+    }
+    const byName = new Map(columns.map((column) => [column.name, column]).reverse());
+    const shownColumn = (column, field) => ({
+      ...column, value: state.values.get(field.name), label: heading(field.label), time: TIME_KINDS.includes(field.kind),
     });
     state.shown = [];
     for (const column of COLUMNS) {
       if (column.page) state.shown.push(column);
-      else if (state.csvIndex.has(column.name)) state.shown.push(shownColumn(column, state.csvIndex.get(column.name)));
+      else if (byName.has(column.name)) state.shown.push(shownColumn(column, byName.get(column.name)));
     }
     if (state.shown.filter((column) => !column.page).length < 3) {
-      // A CSV that is not the one this page knows: show all its columns.
-      state.shown = columns.map((column, i) => shownColumn({ name: column.name, width: 8, key: i < 3 }, i));
+      // A record that is not the one this page knows: show all its columns.
+      state.shown = columns.map((column, i) =>
+        shownColumn({ name: column.name, min: 8, grow: 1, rank: i, key: i < 3 }, column));
     }
     state.aids = aidsIn(columns);
     $('aid-keys').replaceChildren(...state.aids.map((aid) => {
@@ -265,7 +316,6 @@
       li.textContent = `${aid.key} ${aid.name}`;
       return li;
     }));
-    fitColumns(false);
     for (const column of state.shown) {
       const th = document.createElement('th');
       th.scope = 'col';
@@ -286,16 +336,87 @@
     more.dataset.column = 'more';
     more.textContent = 'More';
     tableHead.append(more);
+    layOutColumns();
   }
 
-  // A wide screen lays the rows out on these tracks (a phone ignores them).
-  function fitColumns(spoken) {
-    state.spoken = spoken;
-    const widths = state.shown.map((column) =>
-      (!spoken && (column.name === 'note' || column.name === 'message') ? QUIET_WIDTH : column.width));
-    table.style.setProperty('--columns', widths.map((width) => `${width}rem`).join(' '));
-    table.style.setProperty('--table-width', `${widths.reduce((sum, width) => sum + width, 0)}rem`);
+  // ---- the columns' room ------------------------------------------------
+
+  // Which columns the table shows, which wait behind "More facts" and which
+  // no file fills, set as a style sheet of the page's own making (cells are
+  // never restyled one by one): on a wide screen the columns by rank, as
+  // many as the width has room for; on a phone, the cards' key columns.
+  const columnSheet = new CSSStyleSheet();
+  document.adoptedStyleSheets = [...document.adoptedStyleSheets, columnSheet];
+  let laidOut = '';
+
+  // (The table takes the width of the page's content, which is measured
+  // even while the Board view hides the table.)
+  function layOutColumns(width = document.querySelector('main').clientWidth
+      / parseFloat(getComputedStyle(document.documentElement).fontSize)) {
+    const present = state.shown.filter((column) => state.filled.has(column.name)
+      || (state.results.length === 0 && column.key));
+    let placed;
+    if (CARDS.matches) {
+      placed = new Set(present.filter((column) => column.key));
+    } else {
+      const byRank = [...present].sort((a, b) => a.rank - b.rank);
+      const fit = (room) => {
+        const chosen = new Set();
+        let used = 0;
+        for (const column of byRank) {
+          if (used + column.min <= room || column.always) {
+            chosen.add(column);
+            used += column.min;
+          }
+        }
+        return chosen;
+      };
+      placed = fit(width);
+      if (placed.size < present.length) placed = fit(width - MORE_WIDTH);
+    }
+    const at = (column) => `[data-column="${CSS.escape(column.name)}"]`;
+    const rules = [];
+    for (const column of state.shown) {
+      if (!present.includes(column)) rules.push(`#files-table ${at(column)} { display: none !important; }`);
+    }
+    const folded = present.filter((column) => !placed.has(column));
+    if (!CARDS.matches) {
+      const tracks = present.filter((column) => placed.has(column))
+        .map((column) => (column.grow > 0 ? `minmax(${column.min}rem, ${column.grow}fr)` : `${column.min}rem`));
+      if (folded.length > 0) tracks.push(`${MORE_WIDTH}rem`);
+      else rules.push('#files-table [data-column="more"] { display: none; }');
+      rules.push(`#files-table { --columns: ${tracks.join(' ')}; }`);
+      for (const column of folded) {
+        rules.push(`#files-table thead ${at(column)}, #files-table tbody tr:not(.open) ${at(column)} { display: none; }`,
+          `#files-table tbody tr.open ${at(column)} { display: flex; order: 1; grid-column: 1 / -1; }`,
+          `#files-table tbody tr.open ${at(column)}:empty { display: none; }`,
+          `#files-table tbody tr.open ${at(column)}::before { content: attr(data-label); }`);
+      }
+    }
+    const text = rules.join('\n');
+    if (text !== laidOut) {
+      columnSheet.replaceSync(text);
+      laidOut = text;
+    }
+    table.dataset.folded = folded.map((column) => column.name).join(' ');
   }
+
+  // A column some file shown has a value in: true when it was empty before.
+  function markFilled(result) {
+    let changed = false;
+    for (const column of state.shown) {
+      if (state.filled.has(column.name) || cellText(result, column) === '') continue;
+      state.filled.add(column.name);
+      changed = true;
+    }
+    return changed;
+  }
+
+  window.addEventListener('resize', () => layOutColumns());
+  CARDS.addEventListener('change', () => layOutColumns());
+  // Printed, the table takes the width of the paper.
+  window.addEventListener('beforeprint', () => layOutColumns(PRINT_WIDTH));
+  window.addEventListener('afterprint', () => layOutColumns());
 
   function appendNote(parent, note) {
     note.forEach((line, i) => {
@@ -337,7 +458,7 @@
   function makeRow(result, position) {
     const tr = document.createElement('tr');
     tr.setAttribute('role', 'row');
-    tr.className = 'status-' + result.status + (csvCell(result, 'warnings') !== '' ? ' warned' : '');
+    tr.className = 'status-' + result.status + (fact(result, 'warnings') !== '' ? ' warned' : '');
     tr.dataset.file = result.name;
     tr.dataset.status = result.status;
     let others = 0;
@@ -354,10 +475,10 @@
       } else if (column.name === 'file') {
         const link = document.createElement('a');
         link.href = `#report-${position}`;
-        link.textContent = csvAt(result, column.index);
+        link.textContent = cellOf(result.record, column.value);
         td.append(link);
       } else {
-        const value = csvAt(result, column.index);
+        const value = cellOf(result.record, column.value);
         td.textContent = value;
         if (!column.key && value !== '') ++others;
       }
@@ -367,14 +488,16 @@
     more.setAttribute('role', 'cell');
     more.className = 'more';
     more.dataset.column = 'more';
-    if (others > 0) {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.className = 'more';
-      button.setAttribute('aria-expanded', 'false');
-      button.textContent = 'More facts';
-      more.append(button);
-    }
+    // On a wide screen the facts without room are behind it; on a phone the
+    // card's other facts, and a card without any shows no button.
+    if (others === 0) tr.classList.add('no-other');
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'more';
+    button.setAttribute('aria-expanded', 'false');
+    button.setAttribute('aria-label', `More facts for ${result.name}`);
+    button.textContent = 'More facts';
+    more.append(button);
     tr.append(more);
     return tr;
   }
@@ -396,7 +519,7 @@
       // The tool prints nothing for such a file; the record's message says why.
       const message = document.createElement('p');
       message.className = 'message';
-      message.textContent = csvCell(result, 'message');
+      message.textContent = fact(result, 'message');
       section.append(message);
     }
     const pre = document.createElement('pre');
@@ -414,6 +537,7 @@
     const open = button.getAttribute('aria-expanded') !== 'true';
     button.setAttribute('aria-expanded', String(open));
     button.textContent = open ? 'Fewer facts' : 'More facts';
+    button.setAttribute('aria-label', `${button.textContent} for ${button.closest('tr').dataset.file}`);
     button.closest('tr').classList.toggle('open', open);
   });
 
@@ -438,7 +562,7 @@
     tableBody.replaceChildren(...order.map(({ result }) => result.row));
   }
 
-  // ---- a run over the chosen files --------------------------------------
+  // ---- a run over the files added ---------------------------------------
 
   const yieldToBrowser = () => (globalThis.scheduler && scheduler.yield
     ? scheduler.yield() : new Promise((resolve) => setTimeout(resolve, 0)));
@@ -449,43 +573,68 @@
 
   function say(text) { $('status').textContent = text; }
 
-  // A run over the chosen files: they go to the workers a few at a time, in
+  // A run over the files added: they go to the workers a few at a time, in
   // turn, and their results, put back in the order given, are shown in
-  // slices between which the browser gets its turn.
+  // slices between which the browser gets its turn. Files added later join
+  // the run (addFiles); a new run (another release, or the list cleared)
+  // reads the whole list again.
   async function readAll() {
     const run = ++state.run;
     const stale = () => run !== state.run;
     const started = performance.now();
-    const files = state.files;
     const release = chosenRelease();
     await readerReady;
     if (stale()) return;
 
     state.results = [];
     state.arrived = new Map();
+    state.filled = new Set();
     state.budget = new ByteBudget(READ_AHEAD_BYTES);
-    if (state.spoken) fitColumns(false);
+    state.job = { run, posted: 0, posting: false, turn: 0 };
     tableBody.replaceChildren();
     $('reports').replaceChildren();
     $('save-csv').disabled = true;
     $('save-json').disabled = true;
-    clearBoard(files.length === 0 ? 'Choose files to rank.' : 'Reading the files.');
+    layOutColumns();
+    clearBoard(state.files.length === 0 ? 'Add files to rank.' : 'Reading the files.');
+    for (const worker of workers) worker.postMessage({ type: 'run', run, release });
+    readPending(started);
+  }
+
+  // Hands the files not yet given to the workers to them, and shows the
+  // run as busy until every file is shown.
+  async function readPending(started) {
+    const job = state.job;
+    const files = state.files;
     document.body.dataset.state = 'busy';
+    $('clear-files').disabled = files.length === 0;
     const progress = $('progress');
     progress.max = Math.max(files.length, 1);
-    progress.value = 0;
+    progress.value = state.results.length;
     $('progress-box').hidden = false;
-    say(`Reading ${files.length} file${files.length === 1 ? '' : 's'}.`);
+    const count = files.length - state.results.length;
+    say(`Reading ${count} file${count === 1 ? '' : 's'}.`);
     state.finish = () => finishRun(files, started);
-
-    for (const worker of workers) worker.postMessage({ type: 'run', run, release });
-    if (files.length === 0) state.finish();
-    for (let first = 0; first < files.length; first += POST_FILES) {
-      const worker = workers[(first / POST_FILES) % workers.length];
-      worker.postMessage({ type: 'files', run, first, files: files.slice(first, first + POST_FILES) });
+    if (state.results.length === files.length) state.finish();
+    if (job.posting) return;  // the loop under way takes the new files too
+    job.posting = true;
+    while (job.posted < files.length && job === state.job) {
+      const first = job.posted;
+      job.posted = Math.min(files.length, first + POST_FILES);
+      const worker = workers[job.turn++ % workers.length];
+      worker.postMessage({ type: 'files', run: job.run, first, files: files.slice(first, job.posted) });
       await yieldToBrowser();
-      if (stale()) return;
     }
+    job.posting = false;
+  }
+
+  // Adds files to the list: read at once when a run is under way or done,
+  // else with the run that starts when the reader is ready.
+  function addFiles(files) {
+    if (files.length === 0) return;
+    state.files.push(...files);
+    if (state.job) readPending(performance.now());
+    else readAll();
   }
 
   let showing = false;  // whether showArrived is on its way
@@ -522,6 +671,8 @@
     });
   }
 
+  const jsonText = new TextDecoder();
+
   // Shows the results that have arrived, in the order given, for SLICE_MS
   // at a time.
   function showArrived() {
@@ -531,14 +682,16 @@
     const reports = document.createDocumentFragment();
     const files = state.files;
     const entries = [];
+    let refit = false;
     while (state.arrived.has(state.results.length) && performance.now() - sliceStart < SLICE_MS) {
       const position = state.results.length;
       const result = state.arrived.get(position);
       state.arrived.delete(position);
       result.name = files[position].name;
+      result.record = JSON.parse(jsonText.decode(result.jsonLine));  // the table's facts, as the file holds them
       result.note = noteOf(result, result.size);
       result.aids = aidsOf(result);
-      if (!state.spoken && (result.note.length > 0 || csvCell(result, 'message') !== '')) fitColumns(true);
+      if (markFilled(result)) refit = true;
       result.row = makeRow(result, position);
       entries.push(result.boardEntry.buffer);
       delete result.boardEntry;  // the board's worker keeps it
@@ -546,6 +699,7 @@
       rows.append(result.row);
       reports.append(makeReport(result, position));
     }
+    if (refit) layOutColumns();
     tableBody.append(rows);
     $('reports').append(reports);
     // In the order given: the board ranks equal times, and names duplicates, by it.
@@ -564,23 +718,19 @@
     $('progress-box').hidden = true;
     const count = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
     const reported = state.results.filter((r) => r.status === 'reported').length;
-    const warned = state.results.filter((r) => csvCell(r, 'warnings') !== '').length;
-    say(files.length === 0 ? 'No file chosen.'
+    const warned = state.results.filter((r) => fact(r, 'warnings') !== '').length;
+    say(files.length === 0 ? 'No file added.'
       : `${count(files.length, 'file')} read: ${reported} reported, ${files.length - reported} not`
         + (warned > 0 ? `; ${count(warned, 'warning')}.` : '.'));
     $('save-csv').disabled = files.length === 0;
     $('save-json').disabled = files.length === 0;
     document.body.dataset.state = 'done';
     state.board.filesRead = files.length;
+    setTrackChoices();
     rankBoard();
     document.body.dataset.runMs = (performance.now() - started).toFixed(1);
     document.body.dataset.peakHeldBytes = String(state.budget.peak);
     document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
-  }
-
-  function choose(fileList) {
-    state.files = Array.from(fileList);
-    readAll();
   }
 
   // ---- the board ----------------------------------------------------------
@@ -616,15 +766,19 @@
     BOARD_WORKER.postMessage({ type: 'board-rank', run: state.run, ticket, rules: boardRules() });
   }
 
+  let boardTables = 0;  // names the tables' titles
+
   // A table of the board: its title, headings and cells as the tool writes them.
   function boardTable(section) {
     const part = document.createElement('section');
     part.className = section.left_out ? 'board-table left-out' : 'board-table';
     const title = document.createElement('h3');
     title.textContent = section.title;
+    title.id = `board-table-${++boardTables}`;
     const region = document.createElement('div');
-    region.className = 'board-scroll';
+    region.className = 'board-region';
     const table = document.createElement('table');
+    table.setAttribute('aria-labelledby', title.id);
     const head = table.createTHead().insertRow();
     for (const column of section.columns) {
       const th = document.createElement('th');
@@ -681,14 +835,26 @@
     document.body.dataset.board = 'ranked';  // by the rules the controls show
   }
 
-  function setUpBoard({ tracks }) {
-    const track = $('board-track');
-    for (const name of tracks) {
-      const option = document.createElement('option');
-      option.value = name;
-      option.textContent = name;
-      track.append(option);
-    }
+  // The Track list: the tracks of the hotlaps read (the board ranks only
+  // hotlaps), in the game's order; a track chosen stays chosen while a
+  // hotlap of it is in the list.
+  function setTrackChoices() {
+    const select = $('board-track');
+    const loaded = new Set(state.results.filter((result) => fact(result, 'kind') === 'hotlap')
+      .map((result) => fact(result, 'track')));
+    const names = state.tracks.filter((name) => loaded.has(name));
+    const chosen = names.includes(select.value) ? select.value : '';
+    const option = (value, text) => {
+      const made = document.createElement('option');
+      made.value = value;
+      made.textContent = text;
+      return made;
+    };
+    select.replaceChildren(option('', 'any track'), ...names.map((name) => option(name, name)));
+    select.value = chosen;
+  }
+
+  function setUpBoard() {
     const noAids = $('board-no-aids');
     const boxes = state.aids.map((aid) => {
       const label = document.createElement('label');
@@ -696,11 +862,12 @@
       box.type = 'checkbox';
       box.checked = true;
       box.value = aid.key;
-      label.title = aid.name;
-      label.append(box, ` ${aid.key}`);
+      label.append(box, ` ${aid.key} ${aid.name}`);
       $('board-aids').append(label, ' ');
       return box;
     });
+    // The board's Aids column names the aids by key.
+    $('board-key').textContent = 'Aids: ' + state.aids.map((aid) => `${aid.key} ${aid.name}`).join(', ') + '.';
     for (const box of boxes) box.addEventListener('change', () => { noAids.checked = boxes.every((b) => !b.checked); });
     noAids.addEventListener('change', () => {
       for (const box of boxes) box.checked = !noAids.checked;
@@ -770,33 +937,143 @@
 
   // ---- input ------------------------------------------------------------
 
-  $('file-input').addEventListener('change', (event) => choose(event.target.files));
+  // A file under the name the page shows and the reader quotes: its path
+  // from the folder added or dropped ("season/round-1/a.gp3"), which the
+  // tool's own run from that folder's parent would give too.
+  const named = (file, name) => (file.name === name ? file
+    : new File([file], name, { type: file.type, lastModified: file.lastModified }));
+  // A stand-in for a file found that the browser would not open: the reader
+  // words its refusal from the browser's error.
+  const unopened = (name, error) => ({ name, error: { name: error?.name ?? '', message: error?.message ?? String(error) } });
+  const byPath = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
+
+  // The .gp3 files of a folder dropped, as a handle (the File System Access
+  // API, which works on a page opened from disk), each folder's entries in
+  // the order of their names, subfolders in place.
+  async function filesInHandle(folder, path, out) {
+    let entries;
+    try {
+      entries = [];
+      for await (const entry of folder.values()) entries.push(entry);
+    } catch (error) {
+      out.push(unopened(path, error));
+      return;
+    }
+    entries.sort(byPath);
+    for (const entry of entries) {
+      const name = `${path}/${entry.name}`;
+      if (entry.kind === 'directory') await filesInHandle(entry, name, out);
+      else if (GP3_NAME.test(entry.name)) {
+        try {
+          out.push(named(await entry.getFile(), name));
+        } catch (error) {
+          out.push(unopened(name, error));
+        }
+      }
+    }
+  }
+
+  // The same for a folder as an entry (the older API of other browsers).
+  async function filesInEntry(folder, out) {
+    const pathOf = (entry) => entry.fullPath.replace(/^\//, '');
+    let entries = [];
+    try {
+      const reader = folder.createReader();
+      for (let batch; (batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject))).length > 0;) {
+        entries.push(...batch);
+      }
+    } catch (error) {
+      out.push(unopened(pathOf(folder), error));
+      return;
+    }
+    entries.sort(byPath);
+    for (const entry of entries) {
+      if (entry.isDirectory) await filesInEntry(entry, out);
+      else if (GP3_NAME.test(entry.name)) {
+        try {
+          out.push(named(await new Promise((resolve, reject) => entry.file(resolve, reject)), pathOf(entry)));
+        } catch (error) {
+          out.push(unopened(pathOf(entry), error));
+        }
+      }
+    }
+  }
+
+  // The files of a drop: each file dropped, whatever its name, and the .gp3
+  // files inside each folder dropped. What the drop holds is taken at once:
+  // the browser empties it when the event ends.
+  async function droppedFiles(transfer) {
+    const items = [...transfer.items].filter((item) => item.kind === 'file').map((item) => ({
+      handle: item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null,
+      entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
+      file: item.getAsFile(),
+    }));
+    if (items.length === 0) return [...transfer.files];
+    const out = [];
+    for (const { handle, entry, file } of items) {
+      const held = await handle;
+      if (held && held.kind === 'directory') await filesInHandle(held, held.name, out);
+      else if (!held && entry && entry.isDirectory) await filesInEntry(entry, out);
+      else if (file) out.push(file);
+    }
+    return out;
+  }
+
+  function added(files, from) {
+    if (files.length === 0) say(`No GP3 file in ${from}.`);
+    addFiles(files);
+  }
+
+  $('file-input').addEventListener('change', (event) => {
+    addFiles([...event.target.files]);
+    event.target.value = '';  // the same files may be added again
+  });
+  $('folder-input').addEventListener('change', (event) => {
+    const files = [...event.target.files].filter((file) => GP3_NAME.test(file.name))
+      .map((file) => named(file, file.webkitRelativePath || file.name))
+      .sort(byPath);
+    added(files, 'the folder');
+    event.target.value = '';
+  });
+  $('clear-files').addEventListener('click', () => {
+    state.files = [];
+    readAll();
+  });
   for (const radio of document.querySelectorAll('input[name="release"]')) {
     radio.addEventListener('change', () => { if (state.files.length > 0) readAll(); });
   }
 
-  const dropZone = $('drop-zone');
-  // A file dropped anywhere else must not make the browser open it.
-  for (const type of ['dragover', 'drop']) window.addEventListener(type, (event) => event.preventDefault());
-  dropZone.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    event.dataTransfer.dropEffect = 'copy';
-    dropZone.classList.add('dragging');
+  // Files and folders may be dropped anywhere on the page, which shows that
+  // it takes them while they are dragged over it.
+  let dragDepth = 0;
+  const dragging = (on) => document.body.classList.toggle('dragging', on);
+  const carriesFiles = (event) => [...(event.dataTransfer?.types ?? [])].includes('Files');
+  document.addEventListener('dragenter', (event) => {
+    if (!carriesFiles(event)) return;
+    ++dragDepth;
+    dragging(true);
   });
-  dropZone.addEventListener('dragleave', () => dropZone.classList.remove('dragging'));
-  dropZone.addEventListener('drop', (event) => {
-    event.preventDefault();
-    dropZone.classList.remove('dragging');
-    if (event.dataTransfer.files.length > 0) choose(event.dataTransfer.files);
+  document.addEventListener('dragleave', () => {
+    if (dragDepth > 0 && --dragDepth === 0) dragging(false);
   });
-
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();  // else the browser would open a file dropped
+    if (event.dataTransfer) event.dataTransfer.dropEffect = carriesFiles(event) ? 'copy' : 'none';
+  });
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    dragDepth = 0;
+    dragging(false);
+    if (!event.dataTransfer) return;
+    added(await droppedFiles(event.dataTransfer), 'what was dropped');
+  });
   // On a phone the key to the table starts folded, one tap away.
   if (window.matchMedia('(max-width: 47.99rem)').matches) $('legend').open = false;
 
   readerReady.then((ready) => {
     setUpColumns(ready);
     setUpBoard(ready);
-    say('Ready: choose or drop GP3 files.');
+    say('Ready: add or drop GP3 files or folders.');
     document.body.dataset.readers = String(workers.length);
     document.body.dataset.state = 'ready';
   }, (error) => say('The reader could not start: ' + error));

@@ -10,10 +10,14 @@
 // (the files from place `first` on in the page's list) as often as it
 // likes, and { type: 'granted', run, ticket } (below); a new run drops what
 // is left of the one before.
+// A file may also be a stand-in { name, error: { name, message } } for one
+// the page found but could not open (in a folder dropped on it).
 // To the page: { type: 'ready', header, columns, tracks } (the CSV header's
 // bytes, its columns as the field list describes them, and the game's tracks
 // by name) or { type: 'failed', reason }, then for each run
-// { type: 'results', run, results } (each result with its file's place), and
+// { type: 'results', run, results } (each result with its file's place and,
+// when the browser could not read the file, the name of the browser's error,
+// `readError`), and
 // { type: 'take', run, ticket, bytes } before a whole file is read and
 // { type: 'give', run, bytes } once the reader is done with it: the page
 // keeps the count of the bytes held in all its workers and grants a ticket
@@ -180,6 +184,11 @@
   // when the run was dropped meanwhile.
   async function readOneFile(reader, file, size, release, budget, stale) {
     const name = encoder.encode(file.name);
+    const failed = (error) => ({
+      ...reader.readFailed(name, error && error.message ? error.message : String(error)),
+      readError: (error && error.name) || '',
+    });
+    if (!(file instanceof Blob)) return failed(file.error);
     const readWhole = async (judged) => {
       await budget.take(size);
       try {
@@ -198,34 +207,8 @@
       if (settled || stale()) return settled;
       return await readWhole(true);
     } catch (error) {
-      return reader.readFailed(name, error && error.message ? error.message : String(error));
+      return failed(error);
     }
-  }
-
-  // The fields of one RFC 4180 record (the row's line end included or not).
-  function parseCsvRecord(text) {
-    const fields = [];
-    let field = '';
-    let quoted = false;
-    for (let i = 0; i < text.length; ++i) {
-      const c = text[i];
-      if (quoted) {
-        if (c === '"' && text[i + 1] === '"') { field += '"'; ++i; }
-        else if (c === '"') quoted = false;
-        else field += c;
-      } else if (c === '"') {
-        quoted = true;
-      } else if (c === ',') {
-        fields.push(field);
-        field = '';
-      } else if (c === '\r' || c === '\n') {
-        break;
-      } else {
-        field += c;
-      }
-    }
-    fields.push(field);
-    return fields;
   }
 
   let reader = null;
@@ -250,13 +233,12 @@
       const { position, file } = run.files[run.next];
       run.files[run.next++] = null;  // the file's handle is no longer needed here
       ++run.reading;
-      const size = file.size;
+      const size = file.size ?? 0;
       readOneFile(reader, file, size, run.release, run.budget, stale).then((result) => {
         --run.reading;
         if (stale()) return;
         result.position = position;
         result.size = size;
-        result.csv = parseCsvRecord(utf8.decode(result.csvRow));
         run.batch.push(result);
         readAhead(run);
         if (run.reading === 0) post(run);
@@ -276,8 +258,9 @@
       const header = reader.csvHeader();
       const { columns } = reader.fieldList();
       // The field list describes the CSV the writer writes: the same columns, in the same order.
-      const names = parseCsvRecord(utf8.decode(header).replace(/^\uFEFF/, ''));
-      if (names.join(',') !== columns.map((column) => column.name).join(',')) {
+      // (Its names are plain words: the header is their list, comma-separated.)
+      const names = utf8.decode(header).replace(/^\uFEFF/, '').trimEnd();
+      if (names !== columns.map((column) => column.name).join(',')) {
         throw new Error('the field list and the CSV header name different columns');
       }
       postMessage({ type: 'ready', header, columns, tracks: reader.tracks() }, [header.buffer]);

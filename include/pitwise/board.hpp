@@ -92,6 +92,11 @@ enum class LeftOutReason : std::uint8_t {
     another_track,
     another_release,
     aid_not_allowed,
+    // The season's reasons (pitwise/season.hpp), which a caller sets aside
+    // before ranking: a lap on another track than its round's, and a lap
+    // (the same image) that an earlier round already holds.
+    another_round_track,
+    earlier_round_lap,
     same_lap,
     not_best,
 };
@@ -112,6 +117,9 @@ struct LeftOut {
     LeftOutReason reason = LeftOutReason::cannot_be_read;
     std::size_t counted = 0;            // same_lap, not_best: the entry that counts instead
     std::uint8_t aids_not_allowed = 0;  // aid_not_allowed: the aids in use that the rules forbid
+    std::int32_t round_track = 0;       // another_round_track: the track the round is ranked on
+    std::size_t earlier_round = 0;      // earlier_round_lap: the round that holds the lap (1: the first)
+    std::string earlier_file;           // earlier_round_lap: that round's file of it, as named
 };
 
 // Every entry is in exactly one place: ranked in one track's table, or left out.
@@ -123,12 +131,17 @@ struct Board {
 };
 
 Board rank_board(std::vector<BoardEntry> entries, const BoardRules& rules);
+// The same, with the verdicts a caller gives some entries (the season's
+// reasons): an entry of `set_aside` that no reason of its own or of the rules
+// holds for is left out with that verdict, before copies and best laps count.
+Board rank_board(std::vector<BoardEntry> entries, const BoardRules& rules, const std::vector<LeftOut>& set_aside);
 
 // The reason in words, as the forms show it ("same lap as a.gp3"), in UTF-8.
 std::string left_out_text(const Board& board, const LeftOut& left_out);
 // The reason as a word for programs: "cannot_be_read", "cut_short",
 // "checksum_mismatch", "not_a_hotlap", "no_lap_time", "another_track",
-// "another_release", "aid_not_allowed", "same_lap" or "not_best".
+// "another_release", "aid_not_allowed", "another_round_track",
+// "earlier_round_lap", "same_lap" or "not_best".
 std::string_view left_out_code(LeftOutReason reason);
 
 enum class BoardForm {
@@ -137,6 +150,7 @@ enum class BoardForm {
     json_lines,  // one JSON object per file, one per line
     markdown,    // tables to paste into a forum or a wiki
     html,        // one self-contained page, with no script
+    bbcode,      // for forums: headings in [b], each table aligned inside [code]
     // The sections (the rules, each track's table, the files left out) as
     // one JSON array of their titles, headings and cells, for a program
     // that lays the board out itself, as the web page does.

@@ -15,6 +15,7 @@ void write_board_csv(OutputSink& out, const Board& board);
 void write_board_json_lines(OutputSink& out, const Board& board);
 void write_board_markdown(OutputSink& out, const Board& board);
 void write_board_html(OutputSink& out, const Board& board);
+void write_board_bbcode(OutputSink& out, const Board& board);
 void write_board_sections_json(OutputSink& out, const Board& board);
 
 // One table (its title, headings and rows) in each form that people read,
@@ -31,5 +32,17 @@ void write_html_page_start(OutputSink& out, std::string_view title);
 void write_html_page_end(OutputSink& out);
 std::string bbcode_escaped(std::string_view text);
 void write_bbcode_table(OutputSink& out, const DisplayTable& table);
+
+// A form that people read, for a writer that puts tables and boards of its
+// own on one page (the season's standings, with each round's board): the
+// board's sections as that form writes them, and a heading above a part.
+struct PageForm {
+    SectionForm sections;
+    std::string (*heading)(std::string_view text);  // the text escaped, as a heading of the form
+};
+PageForm text_page_form();
+PageForm markdown_page_form();
+PageForm html_page_form();  // inside write_html_page_start and write_html_page_end
+PageForm bbcode_page_form();
 
 }  // namespace pitwise

@@ -41,6 +41,11 @@ std::string left_out_text(const Board& board, const LeftOut& left_out) {
         case LeftOutReason::aid_not_allowed:
             return filled(several(left_out.aids_not_allowed) ? "aids not allowed (%s)" : "aid not allowed (%s)",
                           {aid_names(left_out.aids_not_allowed)});
+        case LeftOutReason::another_round_track:
+            return filled("another track than this round's (%s)", {track_text(left_out.round_track)});
+        case LeftOutReason::earlier_round_lap:
+            return filled("same lap as round %s's %s",
+                          {std::to_string(left_out.earlier_round), file_text(left_out.earlier_file)});
         case LeftOutReason::same_lap: return filled("same lap as %s", {file_text(board.entries.at(left_out.counted).file)});
         case LeftOutReason::not_best:
             return filled("not this driver's best (%s is)", {file_text(board.entries.at(left_out.counted).file)});
@@ -58,6 +63,8 @@ std::string_view left_out_code(LeftOutReason reason) {
         case LeftOutReason::another_track: return "another_track";
         case LeftOutReason::another_release: return "another_release";
         case LeftOutReason::aid_not_allowed: return "aid_not_allowed";
+        case LeftOutReason::another_round_track: return "another_round_track";
+        case LeftOutReason::earlier_round_lap: return "earlier_round_lap";
         case LeftOutReason::same_lap: return "same_lap";
         case LeftOutReason::not_best: return "not_best";
     }

@@ -46,6 +46,15 @@ std::optional<LeftOut> reason_alone(const BoardEntry& entry, std::size_t index, 
     return std::nullopt;
 }
 
+// An entry left out for another entry, which counts instead.
+LeftOut left_for_other(std::size_t entry, LeftOutReason reason, std::size_t counted) {
+    LeftOut out;
+    out.entry = entry;
+    out.reason = reason;
+    out.counted = counted;
+    return out;
+}
+
 // A driver's laps on one track compete with each other.
 std::pair<std::int32_t, std::string> driver_key(const BoardEntry& entry) {
     return {entry.track_index, entry.driver.value_or(std::string())};
@@ -61,21 +70,30 @@ bool track_order(std::int32_t a, std::int32_t b) {
 }  // namespace
 
 Board rank_board(std::vector<BoardEntry> entries, const BoardRules& rules) {
+    return rank_board(std::move(entries), rules, {});
+}
+
+Board rank_board(std::vector<BoardEntry> entries, const BoardRules& rules, const std::vector<LeftOut>& set_aside) {
     Board board;
     board.entries = std::move(entries);
     board.rules = rules;
     const std::vector<BoardEntry>& all = board.entries;
 
     std::vector<std::optional<LeftOut>> verdicts(all.size());
+    std::vector<const LeftOut*> aside(all.size(), nullptr);
+    for (const LeftOut& verdict : set_aside) {
+        if (verdict.entry < all.size()) aside[verdict.entry] = &verdict;
+    }
     std::map<ImageDigest, std::size_t> first_of_image;
     std::map<std::pair<std::int32_t, std::string>, std::size_t> best_of_driver;  // by track and driver
     for (std::size_t i = 0; i < all.size(); ++i) {
         verdicts[i] = reason_alone(all[i], i, rules);
+        if (!verdicts[i] && aside[i] != nullptr) verdicts[i] = *aside[i];
         if (verdicts[i]) continue;
         if (all[i].image_digest) {
             const auto [first, fresh] = first_of_image.emplace(*all[i].image_digest, i);
             if (!fresh) {
-                verdicts[i] = LeftOut{i, LeftOutReason::same_lap, first->second, 0};
+                verdicts[i] = left_for_other(i, LeftOutReason::same_lap, first->second);
                 continue;
             }
         }
@@ -87,7 +105,7 @@ Board rank_board(std::vector<BoardEntry> entries, const BoardRules& rules) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (verdicts[i]) continue;
         const std::size_t best = best_of_driver.at(driver_key(all[i]));
-        if (best != i) verdicts[i] = LeftOut{i, LeftOutReason::not_best, best, 0};
+        if (best != i) verdicts[i] = left_for_other(i, LeftOutReason::not_best, best);
         else by_track[all[i].track_index].push_back(i);
     }
     for (std::size_t i = 0; i < all.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "cli/ordered_jobs.hpp"
 #include "cli/progress_line.hpp"
 #include "cli/results_run.hpp"
+#include "cli/season_run.hpp"
 #include "cli/tool_texts.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/pitwise.hpp"
@@ -210,7 +211,7 @@ BoardForm board_form(OutputMode mode) {
         case OutputMode::csv: return BoardForm::csv;
         case OutputMode::markdown: return BoardForm::markdown;
         case OutputMode::html: return BoardForm::html;
-        case OutputMode::bbcode: break;
+        case OutputMode::bbcode: return BoardForm::bbcode;
     }
     return BoardForm::text;
 }
@@ -236,6 +237,13 @@ int run_board(const std::vector<Argument>& arguments, const Options& options, Dr
 
 }  // namespace
 
+FileFacts read_file_of_run(const std::string& name, int folder_error, const ReadOptions& options, RunContext& run,
+                           DriverContext& context) {
+    return read_named_file(name, folder_error, options, run, context);
+}
+
+int finish_run(DriverContext& context, int status) { return finish(context, status); }
+
 int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) {
     const Options options = scan_options(arguments);
     if (!options.error.empty()) {
@@ -243,7 +251,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
         context.print_error_line(std::string(kUsageLine, sizeof kUsageLine - 2));  // without its line end
         return kStatusCommandLineError;
     }
-    const bool text_report = options.mode == OutputMode::text && !options.board && !options.results;
+    const bool text_report = options.mode == OutputMode::text && !options.board && !options.results && !options.season;
     if (options.help || options.usage || options.version || text_report) write_banner(context.out);
     if (options.help) {
         context.out.write(kUsageLine);
@@ -260,6 +268,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
         const bool all = run_results(options, context.out, [&](const FileVisit& v) { read_each_file(arguments, options, context, v); });
         return finish(context, all ? 0 : kStatusNotAllReported);
     }
+    if (options.season) return run_season(arguments, options, context);
     if (text_report) return run_text(arguments, options, context);
     return run_records(arguments, options, context);
 }

@@ -10,6 +10,7 @@
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
 #include "pitwise/output_sink.hpp"
+#include "pitwise/pitwise.hpp"
 
 namespace pitwise {
 
@@ -34,6 +35,15 @@ struct DriverContext {
     // progress line of a long run); empty when it is redirected.
     std::function<void(std::string_view)> terminal_error = nullptr;
 };
+
+// One file from its name to its facts, as every mode of the run reads it: a
+// folder that -r could not read (folder_error) is refused as a file that
+// cannot be opened.
+FileFacts read_file_of_run(const std::string& name, int folder_error, const ReadOptions& options, RunContext& run,
+                           DriverContext& context);
+// Flushes the output; `status`, or 1 when the output could not be written
+// (said on standard error).
+int finish_run(DriverContext& context, int status);
 
 // Runs the tool over the arguments (without the program name) and returns
 // the exit status.

@@ -60,6 +60,30 @@ std::optional<std::uint8_t> aids_named(std::string_view text) {
     }
 }
 
+// A whole number of at most nine digits (no sign, no blank); none for any other text.
+std::optional<std::uint32_t> whole_number(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return value;
+}
+
+// "10,6,4,3,2,1" as the points of places 1, 2, 3, ...; none for any other text.
+std::optional<std::vector<std::uint32_t>> points_named(std::string_view text) {
+    std::vector<std::uint32_t> points;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::optional<std::uint32_t> value = whole_number(text.substr(0, comma));
+        if (!value) return std::nullopt;
+        points.push_back(*value);
+        if (comma == std::string_view::npos) return points;
+        text.remove_prefix(comma + 1);
+    }
+}
+
 // The scan of one command line: the options so far, and where it stands.
 class Scanner {
 public:
@@ -83,10 +107,17 @@ public:
             }
         }
         if (options_.board && options_.results) fail("pitwise: options '--board' and '--results' cannot go together");
-        if (!options_.board && !board_option_.empty()) {
+        if (options_.season && (options_.board || options_.results)) {
+            fail(filled("pitwise: options '%s' and '--season' cannot go together",
+                        {options_.board ? "--board" : "--results"}));
+        }
+        if (!options_.board && !options_.season && !board_option_.empty()) {
             fail(filled("pitwise: option '%s' works with --board only", {board_option_}));
         }
-        if (!options_.board && !options_.results && !form_option_.empty()) {
+        if (!options_.season && !season_option_.empty()) {
+            fail(filled("pitwise: option '%s' works with --season only", {season_option_}));
+        }
+        if (!options_.board && !options_.results && !options_.season && !form_option_.empty()) {
             fail(filled("pitwise: option '%s' works with --board or --results only", {form_option_}));
         }
         if (!options_.error.empty()) options_.files.clear();
@@ -131,6 +162,13 @@ private:
         else if (name == "--track") track(board_value(text, equals));
         else if (name == "--release") release(board_value(text, equals));
         else if (name == "--allow-aids") allowed_aids(board_value(text, equals));
+        else if (text == "--season") options_.season = true;
+        else if (text == "--round-track") season_flag(text, options_.season_rules.round_track, true);
+        else if (text == "--no-round-track") season_flag(text, options_.season_rules.round_track, false);
+        else if (text == "--with-rounds") season_flag(text, options_.with_rounds, true);
+        else if (name == "--points") points(season_value(text, equals));
+        else if (name == "--fastest-split") fastest_split(season_value(text, equals));
+        else if (name == "--drop") drop(season_value(text, equals));
         else fail(filled("pitwise: unknown option '%s'", {text}));
     }
 
@@ -165,6 +203,44 @@ private:
     std::optional<std::string> board_value(const std::string& text, std::size_t equals) {
         board_rule(text.substr(0, equals));
         return value_of(text, equals);
+    }
+
+    std::optional<std::string> season_value(const std::string& text, std::size_t equals) {
+        season_option(text.substr(0, equals));
+        return value_of(text, equals);
+    }
+
+    void points(const std::optional<std::string>& text) {
+        if (!text) return;
+        std::optional<std::vector<std::uint32_t>> points = points_named(*text);
+        if (points) options_.season_rules.points = std::move(*points);
+        else fail(filled("pitwise: --points takes the points of places 1, 2, 3, ... as whole numbers separated by "
+                         "commas (10,6,4,3,2,1), not '%s'",
+                         {utf8_or_latin1(*text)}));
+    }
+
+    void fastest_split(const std::optional<std::string>& text) {
+        if (!text) return;
+        const std::optional<std::uint32_t> points = whole_number(*text);
+        if (points) options_.season_rules.fastest_split = *points;
+        else fail(filled("pitwise: --fastest-split takes a whole number of points (1), not '%s'", {utf8_or_latin1(*text)}));
+    }
+
+    void drop(const std::optional<std::string>& text) {
+        if (!text) return;
+        const std::optional<std::uint32_t> rounds = whole_number(*text);
+        if (rounds) options_.season_rules.drop = *rounds;
+        else fail(filled("pitwise: --drop takes a whole number of rounds (2), not '%s'", {utf8_or_latin1(*text)}));
+    }
+
+    void season_flag(const std::string& text, bool& flag, bool value) {
+        season_option(text);
+        flag = value;
+    }
+
+    // Notes the first option that means nothing without --season.
+    void season_option(std::string_view name) {
+        if (season_option_.empty()) season_option_ = std::string(name);
     }
 
     void title(const std::string& text, const std::optional<std::string>& value) {
@@ -217,6 +293,7 @@ private:
     std::size_t next_ = 0;
     Options options_;
     std::string board_option_;
+    std::string season_option_;
     std::string form_option_;  // the first form of the board or the results named (--markdown, --title, ...)
 };
 

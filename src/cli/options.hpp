@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pitwise/board.hpp"
+#include "pitwise/season.hpp"
 
 namespace pitwise {
 
@@ -22,7 +23,7 @@ struct Argument {
 
 // The form of the output: the last of --json, --csv, --markdown, --html and
 // --bbcode named; text without any of them. Markdown, HTML and BBCode are
-// forms of the board and of the results.
+// forms of the board, of the results and of the season.
 enum class OutputMode { text, json, csv, markdown, html, bbcode };
 
 // The most files -j may have read at a time.
@@ -43,6 +44,10 @@ struct Options {
     BoardRules rules;                    // --track, --release, --allow-aids, --no-aids
     std::int32_t jobs = 0;               // -jN, -j N, --jobs N, --jobs=N (1 to kMaxJobs); 0: not given
     bool quiet = false;                  // --quiet: no progress line on standard error
+    bool season = false;                 // --season: each name is a folder, a round of a season
+    // --points, --fastest-split, --drop, --round-track, --no-round-track (its board rules are `rules`)
+    SeasonRules season_rules;
+    bool with_rounds = false;            // --with-rounds: each round's board after the standings
     std::vector<std::size_t> files;      // the arguments that name files (or folders), by index, in order
     // The first fault of the command line ("pitwise: unknown option '--jsn'");
     // when it is set nothing else counts: the tool says it and reads no file.
@@ -56,8 +61,8 @@ std::int32_t read_version_number(const char* text);
 
 // Scans the arguments. Unknown options that begin with a single "-" are
 // ignored, as they always were; an unknown one that begins with "--" is an
-// error, and so is a value an option cannot take or a board rule without
-// --board.
+// error, and so is a value an option cannot take, a board rule without
+// --board or --season, or a season option without --season.
 Options scan_options(const std::vector<Argument>& arguments);
 // The same for arguments as typed, none of them expanded.
 Options scan_options(const std::vector<std::string>& arguments);

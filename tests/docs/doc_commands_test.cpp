@@ -564,7 +564,10 @@ void make_named_files(const std::string& command, const fs::path& folder) {
             options_ended = true;
         } else if (word == "--recursive" || (word.size() > 1 && word[1] == 'r')) {
             recursive = true;
-        } else if (word == "--track" || word == "--release" || word == "--allow-aids") {
+        } else if (word == "--season") {
+            recursive = true;  // each name a round's folder
+        } else if (word == "--track" || word == "--release" || word == "--allow-aids" || word == "--points" ||
+                   word == "--fastest-split" || word == "--drop" || word == "--title") {
             ++i;  // its value
         }
     }

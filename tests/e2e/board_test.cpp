@@ -135,41 +135,15 @@ TEST(Board, KeptCsvAndJsonLinesParse) {
                       {6, "driver", "'=HYPERLINK(\"http://x\")"},  // shown by a spreadsheet, never run
                       {7, "reason_code", "not_best"}});
     const std::string json = read_text(kept / "board.jsonl");
-    std::size_t lines = 0;
-    for (std::size_t at = 0; at < json.size(); ++lines) {
-        const std::size_t end = json.find('\n', at);
-        ASSERT_NE(end, std::string::npos);
-        EXPECT_TRUE(JsonShape::is_one_value(std::string_view(json).substr(at, end - at)));
-        at = end + 1;
-    }
-    EXPECT_EQ(lines, files);
+    expect_json_lines(json, files);
 }
 
 // Each file's place as the CSV gives it: the position, or the reason's code.
 std::map<std::string, std::string> places(const std::string& csv) {
     std::map<std::string, std::string> result;
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row(1);
-    bool quoted = false;
-    for (std::size_t i = 3; i < csv.size(); ++i) {  // after the byte-order mark
-        const char c = csv[i];
-        if (quoted && c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') row.back() += csv[++i];
-        else if (c == '"') quoted = !quoted;
-        else if (!quoted && c == ',') row.emplace_back();
-        else if (!quoted && c == '\r') {
-            rows.push_back(row);
-            row.assign(1, "");
-            ++i;
-        } else row.back() += c;
-    }
-    const std::vector<std::string>& header = rows.at(0);
-    const auto column = [&header](const std::string& name) {
-        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
-    };
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const std::vector<std::string>& cells = rows[r];
-        const std::string& position = cells.at(column("position"));
-        result[cells.at(column("file"))] = position.empty() ? cells.at(column("reason_code")) : "#" + position;
+    for (const auto& record : csv_records_by_name(csv)) {
+        const std::string& position = record.at("position");
+        result[record.at("file")] = position.empty() ? record.at("reason_code") : "#" + position;
     }
     return result;
 }

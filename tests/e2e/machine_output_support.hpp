@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 
 #include "pitwise/fields.hpp"
 #include "support/gp3_builder.hpp"
+#include "support/record_check.hpp"
 #include "support/run_tool.hpp"
 
 namespace pitwise::testing {
@@ -87,6 +89,44 @@ inline void expect_csv_table(const std::string& csv, std::size_t rows, const std
 }
 
 // One file for the --json and --csv runs, with what its record must say.
+// Each line of a JSON Lines text is one JSON value; a record per line, `records` of them.
+inline void expect_json_lines(const std::string& json, std::size_t records) {
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < json.size(); ++lines) {
+        const std::size_t end = json.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_TRUE(JsonShape::is_one_value(std::string_view(json).substr(at, end - at)));
+        at = end + 1;
+    }
+    EXPECT_EQ(lines, records);
+}
+
+// The tool's CSV (a byte-order mark, CRLF rows) as records, each a map from
+// the header's names to its cells; for tests that look cells up by column.
+inline std::vector<std::map<std::string, std::string>> csv_records_by_name(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row(1);
+    bool quoted = false;
+    for (std::size_t i = 3; i < csv.size(); ++i) {  // after the byte-order mark
+        const char c = csv[i];
+        if (quoted && c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') row.back() += csv[++i];
+        else if (c == '"') quoted = !quoted;
+        else if (!quoted && c == ',') row.emplace_back();
+        else if (!quoted && c == '\r') {
+            rows.push_back(row);
+            row.assign(1, "");
+            ++i;
+        } else row.back() += c;
+    }
+    std::vector<std::map<std::string, std::string>> records;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        std::map<std::string, std::string> record;
+        for (std::size_t i = 0; i < rows[0].size() && i < rows[r].size(); ++i) record[rows[0][i]] = rows[r][i];
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
 struct MachineOutputCase {
     const char* what;
     Bytes file;

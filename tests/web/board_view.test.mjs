@@ -14,13 +14,15 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { allowDownloads, chooseFiles, launchBrowser, openPage, waitForRun } from './browser.mjs';
-import { withByteFlipped, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
+import { allowDownloads, chooseFiles, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
+import { withByteFlipped, withImageWord16, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
 const EXAMPLES = process.env.PITWISE_EXAMPLES ?? path.resolve('../../examples');
 const HOTLAP_LAP_MS = 105337;  // the examples' hotlap time, 1:45.337
 const EXAMPLE_DRIVER = 'Gia Greystone';  // the player's driver in the example hotlaps
+const TRACK_INDEX = 4;  // the image's track, a 32-bit index (the examples' 12, Spa-Francorchamps)
+const MONZA = 13;
 
 // A file's name and a driver's name made of markup, quotes and ampersands.
 const MARKUP_FILE = 'a<b>&"c".gp3';
@@ -38,6 +40,7 @@ const FILES = [
   ['bad-checksum.gp3', (example) => withByteFlipped(example('hotlap-113.gp3'), -1)],
   ['truncated.gp3', (example) => example('hotlap-113.gp3').subarray(0, 5000)],
   ['no-lap.gp3', (example) => withWordReplaced(example('hotlap-100.gp3'), HOTLAP_LAP_MS, 0)],
+  ['monza.gp3', (example) => withImageWord16(example('hotlap-100.gp3'), TRACK_INDEX, () => MONZA)],
 ];
 const NAMES = FILES.map(([name]) => name);
 
@@ -124,8 +127,9 @@ test('the Board view ranks each track\'s hotlaps and gives each other file its r
   const { page, context, problems } = await openBoard();
   const shown = await boardShown(page);
   assert.deepEqual(shown.lines, []);
-  assert.deepEqual(shown.tables.map((table) => table.title), ['Spa-Francorchamps', 'Left out']);
-  const [spa, leftOut] = shown.tables;
+  assert.deepEqual(shown.tables.map((table) => table.title), ['Spa-Francorchamps', 'Monza', 'Left out']);
+  const [spa, monza, leftOut] = shown.tables;
+  assert.deepEqual(monza.rows.map((row) => row.File), ['monza.gp3']);
   assert.deepEqual(spa.rows, [
     { 'Pos': '1', 'Driver': MARKUP_DRIVER, 'Lap time': '1:44.500', 'Gap': '', 'Split 1': '0:31.204',
       'Split 2': '1:10.118', 'Aids': 'F1 F2', 'Release': '1.13', 'File': MARKUP_FILE },
@@ -140,7 +144,14 @@ test('the Board view ranks each track\'s hotlaps and gives each other file its r
     ['truncated.gp3', 'cannot be read: truncated hotlap or saved game: 23291 bytes of game data, at least 82361 needed'],
     ['no-lap.gp3', 'no lap time'],
   ]);
-  assert.equal(shown.status, '2 laps ranked on 1 track; 6 files left out.');
+  assert.equal(shown.status, '3 laps ranked on 2 tracks; 6 files left out.');
+  // The Track list offers the tracks of the files read; the aids are named in full, beside their boxes and under the board.
+  assert.deepEqual(await page.$$eval('#board-track option', (options) => options.map((option) => option.value)),
+    ['', 'Spa-Francorchamps', 'Monza']);
+  const aidNames = ['F1 Auto Brake', 'F2 Auto Gear', 'F3 Spin Recovery', 'F4 Indestructible', 'F5 Best Line',
+    'F6 Best Gear', 'F7 Throttle Help', 'F8 Steering Help'];
+  assert.deepEqual(await page.$$eval('#board-aids label', (labels) => labels.map((label) => label.textContent.trim())), aidNames);
+  assert.equal(await page.$eval('#board-key', (key) => key.textContent), `Aids: ${aidNames.join(', ')}.`);
   // The names became no elements: the view holds only the page's own.
   const tags = await page.$$eval('#board-sections *', (elements) => [...new Set(elements.map((e) => e.localName))].sort());
   assert.deepEqual(tags, ['div', 'h3', 'section', 'table', 'tbody', 'td', 'th', 'thead', 'tr']);
@@ -176,7 +187,8 @@ test('each rule re-ranks the board, and its Markdown, HTML and CSV are the bytes
   await assertForms([], 'without rules');
 
   await setRules(page, { track: 'Monza' });
-  assert.deepEqual((await boardShown(page)).lines, ['Rules: track Monza', 'No hotlap is ranked.']);
+  assert.deepEqual((await boardShown(page)).lines, ['Rules: track Monza']);
+  assert.deepEqual(await ranked(), [['Monza', ['monza.gp3']]]);
   assert.equal(await reasonOf('gia.gp3'), 'another track (Spa-Francorchamps)');
   await assertForms(['--track', 'Monza'], 'on Monza');
 
@@ -240,9 +252,35 @@ test('the Board view fits 390 px without sideways scrolling, and keeps its table
     };
   });
   for (const width of [390, 1280]) {
-    await page.setViewport({ width, height: 900 });
+    await resizeTo(page, { width, height: 900 });
     assert.deepEqual(await layout(), { overflow: 0, outside: [] }, `at ${width} px`);
   }
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('the board of 60 laps prints on at most two A4 pages, without the page\'s controls', async () => {
+  const laps = fs.mkdtempSync(path.join(dir, 'laps-'));
+  const hotlap = new Uint8Array(fs.readFileSync(path.join(EXAMPLES, 'hotlap-100.gp3')));
+  const names = Array.from({ length: 60 }, (_, i) => {
+    const name = path.join(laps, `lap-${String(i).padStart(2, '0')}.gp3`);
+    fs.writeFileSync(name, withTextReplaced(withWordReplaced(hotlap, HOTLAP_LAP_MS, 100000 + 97 * i), EXAMPLE_DRIVER, `Driver ${i}`));
+    return name;
+  });
+  const { page, context, problems } = await openPage(browser);
+  await chooseFiles(page, names);
+  await page.click('#board-tab');
+  await boardRanked(page);
+  assert.equal((await boardShown(page)).status, '60 laps ranked on 1 track; no file left out.');
+
+  await page.emulateMediaType('print');
+  const printed = await page.$$eval('button, input, select, textarea, label.picker',
+    (controls) => controls.filter((control) => control.getClientRects().length > 0).map((control) => control.id || control.textContent));
+  assert.deepEqual(printed, [], 'controls on the printed page');
+  await page.emulateMediaType(null);
+  const pdf = Buffer.from(await page.pdf({ format: 'A4', preferCSSPageSize: true, printBackground: true }));
+  const pages = pdf.toString('latin1').match(/\/Type\s*\/Page(?![a-z])/g)?.length ?? 0;
+  assert.ok(pages >= 1 && pages <= 2, `the board prints on ${pages} pages`);
   assertNoProblems(problems);
   await context.close();
 });

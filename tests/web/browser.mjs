@@ -52,6 +52,14 @@ export async function openPage(browser, { beforeLoad } = {}) {
   return { page, context, problems };
 }
 
+// Sets the page's window to `viewport` and waits until the page has laid
+// itself out for it (the page learns of a new width from a resize event,
+// which the browser sends with the next frame).
+export async function resizeTo(page, viewport) {
+  await page.setViewport(viewport);
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
 // Puts the files on the page's file input and waits until the page has read them all.
 export async function chooseFiles(page, paths) {
   const runs = await page.evaluate(() => Number(document.body.dataset.runs || 0));

@@ -13,8 +13,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { allowDownloads, chooseFiles, inReaders, launchBrowser, openPage, waitForRun } from './browser.mjs';
-import { withByteFlipped, withImageWord16, withKind, withWordReplaced } from './gp3_files.mjs';
+import { pathToFileURL } from 'node:url';
+
+import { PAGE, allowDownloads, chooseFiles, inReaders, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
+import { withByteFlipped, withImageWord16, withKind, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
 const EXAMPLES = process.env.PITWISE_EXAMPLES ?? path.resolve('../../examples');
@@ -27,6 +29,8 @@ const LIMIT_SIZE = 64 * 1024 * 1024 + 36;  // 64 MiB of game data with the heade
 const MARKUP_NAME = '<img src=x onerror=alert(1)>.gp3';
 const BOM_NAME = '\uFEFFcorrupt.gp3';  // a name that begins with U+FEFF, quoted by the file's message
 const AIDS_ENABLED_100 = 228648 + 156;  // the hotlap's aids word in a 1.00 image (car block 1)
+const EXAMPLE_DRIVER = 'Gia Greystone';  // the player's driver in the example hotlaps
+const WIDTHS = [360, 390, 768, 1280, 1920];  // a phone's, a tablet's, a laptop's and a desktop's
 
 let dir;
 let browser;
@@ -76,7 +80,8 @@ after(async () => {
   if (dir) fs.rmSync(dir, { recursive: true, force: true });
 });
 
-const ALL_NAMES = () => fs.readdirSync(dir).filter((name) => name !== 'huge.gp3' && !/^(saved|limit)/.test(name));
+const ALL_NAMES = () => fs.readdirSync(dir).filter((name) => name !== 'huge.gp3' && !/^(saved|limit)/.test(name)
+  && fs.statSync(path.join(dir, name)).isFile());
 const inDir = (names) => names.map((name) => path.join(dir, name));
 
 // The native tool's output for the files, run from the test folder so that
@@ -222,8 +227,7 @@ test('the four examples are reported in a row each; the picture of the page for 
   assert.deepEqual(table.rows.map((row) => [row.file, row.cells.status]),
     EXAMPLE_NAMES.map((name) => [name, 'reported']));
   if (SCREENSHOT) {
-    await page.evaluate(() => document.querySelector('.table-scroll').scrollLeft = 0);
-    await page.setViewport({ width: 1280, height: 1200 });
+    await resizeTo(page, { width: 1280, height: 1200 });
     await page.screenshot({ path: SCREENSHOT });
   }
   assertNoProblems(problems);
@@ -379,7 +383,7 @@ async function cellBoxes(page, file) {
 test('at 390 px each file is a card of its key facts, the rest a tap away; at 1280 px the lap times are in view', async () => {
   const names = ['hotlap-100.gp3', 'race-100.gp3', 'bad-checksum.gp3', 'notes.txt'];
   const { page, context, problems } = await openPage(browser);
-  await page.setViewport({ width: 390, height: 844 });
+  await resizeTo(page, { width: 390, height: 844 });
   await chooseFiles(page, inDir(names));
   const noSidewaysScroll = () => page.evaluate(() => document.scrollingElement.scrollWidth <= window.innerWidth);
   assert.ok(await noSidewaysScroll(), 'the page scrolls sideways at 390 px');
@@ -401,13 +405,22 @@ test('at 390 px each file is a card of its key facts, the rest a tap away; at 12
   assert.equal(hotlap.kind.text, 'hotlap');
   assert.ok(await noSidewaysScroll(), 'the page scrolls sideways with a card open');
 
-  await page.setViewport({ width: 1280, height: 900 });
+  await resizeTo(page, { width: 1280, height: 900 });
   assert.ok(await noSidewaysScroll(), 'the page scrolls sideways at 1280 px');
   assert.ok(inView((await cellBoxes(page, 'hotlap-100.gp3')).lap_time, 1280), 'the lap time at 1280 px');
   const race = await cellBoxes(page, 'race-100.gp3');
   assert.ok(inView(race.fastest_lap_time, 1280), 'the fastest lap at 1280 px');
-  assert.equal(race.more, null, '"More facts" shows on a wide screen, where every column does');
-  assert.ok(inView(race.kind, 1280 * 4), 'the kind is not shown on a wide screen');
+  // A wide screen has no room for every column either: the rest is behind "More facts", below the row.
+  assert.ok(inView(race.more, 1280), '"More facts" at 1280 px');
+  assert.ok(records['race-100.gp3'].race_position !== '', 'the race has a position');
+  assert.ok((await page.$eval('#files-table', (t) => t.dataset.folded)).split(' ').includes('race_position'));
+  assert.equal(race.race_position, null, 'the race\'s position shows before the tap at 1280 px');
+  await page.evaluate(() => [...document.querySelectorAll('#files-table tbody tr')]
+    .find((tr) => tr.dataset.file === 'race-100.gp3').querySelector('button.more').click());
+  const opened = await cellBoxes(page, 'race-100.gp3');
+  assert.ok(inView(opened.race_position, 1280) && opened.race_position.top > opened.lap_time.top,
+    'the race\'s position below the row after the tap');
+  assert.equal(opened.race_position.text, records['race-100.gp3'].race_position);
   assertNoProblems(problems);
   await context.close();
 });
@@ -420,7 +433,7 @@ async function notes(page) {
 test('a checksum warning is told in words and colour in the first columns', async () => {
   const names = ['bad-checksum.gp3', 'race-100.gp3'];
   const { page, context, problems } = await openPage(browser);
-  await page.setViewport({ width: 1280, height: 900 });
+  await resizeTo(page, { width: 1280, height: 900 });
   await chooseFiles(page, inDir(names));
   const { columns } = await pageTable(page);
   assert.deepEqual(columns.slice(0, 3), ['file', 'status', 'note']);
@@ -441,25 +454,40 @@ test('a checksum warning is told in words and colour in the first columns', asyn
 });
 
 test('each status and refusal has a player\'s message beside the tool\'s own', async () => {
+  // Files the browser cannot read, by the browser's error: the name of the
+  // file, the error, and what the player is told.
+  const unreadable = [
+    ['unreadable.gp3', 'NotReadableError', /^The browser could not open this file\. Its name may hold characters /],
+    ['moved.gp3', 'NotFoundError', /^The file is no longer where it was: it was moved, renamed or deleted since it was added\. Add it/],
+    ['odd-name.gp3', 'EncodingError', /^The browser could not open this file: its name or its folder's is not written /],
+    ['other-error.gp3', 'AbortError', /^The browser could not read this file\. Add it again; if that fails, copy it /],
+    // A name the browser could not decode from the system's bytes.
+    ['caf\uFFFD.gp3', 'NotFoundError', /^The browser could not open this file: its name or its folder's is not written /],
+  ];
   const names = ['empty.gp3', 'ten-bytes.gp3', 'notes.txt', 'other-kind.gp3', 'truncated.gp3',
-    'Brücke-corrupt.gp3', 'huge.gp3', 'unreadable.gp3', 'race-100.gp3'];
-  fs.copyFileSync(path.join(EXAMPLES, 'hotlap-113.gp3'), path.join(dir, 'unreadable.gp3'));
+    'Brücke-corrupt.gp3', 'huge.gp3', ...unreadable.map(([name]) => name), 'race-100.gp3'];
+  for (const [name] of unreadable) fs.copyFileSync(path.join(EXAMPLES, 'hotlap-113.gp3'), path.join(dir, name));
   const { page, context, problems } = await openPage(browser);
-  // The browser cannot read this one (as when it was moved after it was chosen).
-  await inReaders(page, () => {
+  // The browser cannot read these (as when one was moved after it was chosen).
+  await inReaders(page, (errors) => {
     const arrayBuffer = Blob.prototype.arrayBuffer;
     Blob.prototype.arrayBuffer = function () {
-      if (this.name === 'unreadable.gp3') return Promise.reject(new DOMException('The file could not be read.', 'NotReadableError'));
+      const error = errors.find(([name]) => name === this.name);
+      if (error) return Promise.reject(new DOMException('The file could not be read.', error[1]));
       return arrayBuffer.call(this);
     };
-  });
+  }, unreadable.map(([name, error]) => [name, error]));
   await page.click('input[name="release"][value="113"]');  // the 1.00 race, read as 1.13, stops
   await chooseFiles(page, inDir(names));
-  fs.rmSync(path.join(dir, 'unreadable.gp3'));
+  for (const [name] of unreadable) fs.rmSync(path.join(dir, name));
 
-  const cannotRead = 'The file cannot be read: it may have been moved, renamed or changed since you chose it. Choose it again.';
+  const shownNotes = await notes(page);
+  for (const [name, error, told] of unreadable) {
+    assert.match(shownNotes[name], told, `${name}, ${error}`);
+    delete shownNotes[name];
+  }
   const checksum = 'Warning: checksum error: The file was changed or damaged after the game wrote it. ';
-  assert.deepEqual(await notes(page), {
+  assert.deepEqual(shownNotes, {
     'empty.gp3': 'Empty file.',
     'ten-bytes.gp3': 'Too short to be a hotlap or saved game: there is nothing in it to show.',
     'notes.txt': 'Not a GP3 file: some other kind of file, or a GP3 file whose start is damaged.',
@@ -471,13 +499,12 @@ test('each status and refusal has a player\'s message beside the tool\'s own', a
       + 'after a copy or download that was cut short. Fetch the file again.',
     'huge.gp3': 'Too large: a hotlap or saved game holds a few hundred kilobytes of game data, this file more '
       + 'than 64 MiB. It is not one, or it is damaged.',
-    'unreadable.gp3': cannotRead,
     'race-100.gp3': 'This file is cut short or damaged: its report stops here.',
   });
   // Beside each, the tool's message: the same as the tool's for the files on disk.
   const rows = (await pageTable(page)).rows;
   const message = (file) => rows.find((row) => row.file === file).cells.message;
-  const expected = toolCsvRecords(names.filter((name) => name !== 'unreadable.gp3'), ['-z113']);
+  const expected = toolCsvRecords(names.filter((name) => !unreadable.some(([unread]) => unread === name)), ['-z113']);
   for (const record of expected) assert.equal(message(record.file), record.message, `message of ${record.file}`);
   assert.match(message('race-100.gp3'), /controller log/);
   assert.equal(message('unreadable.gp3'), 'could not read file \'unreadable.gp3\': The file could not be read.');
@@ -541,7 +568,10 @@ test('a name holding NUL or beginning with U+FEFF is shown whole, in the table a
   const expected = toolText(standIn).replaceAll(standIn, nulName);
   assert.ok(expected.includes(`'${nulName}'`));
   assert.deepEqual(await reportOf(page, nulName), [expected]);
-  const nulRow = (await pageTable(page)).rows[0];
+  // Dropped files join those already added.
+  const dropped = (await pageTable(page)).rows;
+  assert.deepEqual(dropped.map((row) => row.file), [BOM_NAME, nulName]);
+  const nulRow = dropped[1];
   assert.equal(nulRow.cells.file, nulName);
   assert.equal(nulRow.cells.message, toolCsvRecords([standIn])[0].message.replaceAll(standIn, nulName));
   fs.rmSync(path.join(dir, standIn));
@@ -580,10 +610,227 @@ test('the page fits a phone\'s width and follows the dark scheme', async () => {
   // A phone's 360 px, and a 1280 px window at 200% zoom (640 CSS px): no
   // sideways scrolling of the page (the table scrolls within its own region).
   for (const viewport of [{ width: 360, height: 800 }, { width: 640, height: 800 }]) {
-    await page.setViewport(viewport);
+    await resizeTo(page, viewport);
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     assert.equal(overflow, 0, `page wider than ${viewport.width} px`);
   }
   assertNoProblems(problems);
+  await context.close();
+});
+
+// Files in a folder of the test folder, made by `make(example)`: given by
+// their paths from the test folder.
+function makeFolder(folder, files) {
+  const example = (name) => new Uint8Array(fs.readFileSync(path.join(EXAMPLES, name)));
+  for (const [name, make] of files) {
+    fs.mkdirSync(path.dirname(path.join(dir, folder, name)), { recursive: true });
+    fs.writeFileSync(path.join(dir, folder, name), make(example));
+  }
+  return files.map(([name]) => `${folder}/${name}`);
+}
+
+// Drops files and folders of the test folder on the page, as the system's
+// file manager drops them (through DevTools' drag and drop), and waits
+// until the page has read them.
+async function dropOnPage(page, names) {
+  const runs = await page.evaluate(() => Number(document.body.dataset.runs || 0));
+  const session = await page.createCDPSession();
+  const data = { items: [], files: inDir(names), dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) await session.send('Input.dispatchDragEvent', { type, x: 200, y: 300, data });
+  await session.detach();
+  await waitForRun(page, runs + 1);
+}
+
+// Hotlaps whose names and drivers begin with the characters a spreadsheet takes for a formula.
+const FORMULA_NAMES = [['=a.gp3', '=Ann'], ['-c0065.gp3', '-Bo'], ['+b.gp3', '+Cy'], ['@d.gp3', '@Di']];
+
+test('names that begin with =, -, + or @ show as stored, in the table, the report and the board', async () => {
+  const names = makeFolder('formula', FORMULA_NAMES.map(([file, driver], i) => [file, (example) =>
+    withTextReplaced(withWordReplaced(example('hotlap-100.gp3'), HOTLAP_LAP_MS, 100000 + i), EXAMPLE_DRIVER, driver)]));
+  const { page, context, problems } = await openPage(browser);
+  await dropOnPage(page, ['formula']);
+  // The tool's CSV defends these cells; the page shows the names themselves.
+  const records = toolCsvRecords(names);
+  assert.ok(records.every((record) => record.driver.startsWith('\'')), 'the CSV does not quote the drivers');
+  const rows = (await pageTable(page)).rows;
+  // (A folder's files come in the order of their names.)
+  assert.deepEqual(rows.map((row) => [row.cells.file, row.cells.driver]),
+    FORMULA_NAMES.map(([file, driver]) => [`formula/${file}`, driver]).sort());
+  for (const name of names) assert.deepEqual(await reportOf(page, name), [toolText(name)]);
+  // The board ranks them by lap time, in the order made.
+  await page.click('#board-tab');
+  await page.waitForFunction(() => document.body.dataset.board === 'ranked');
+  const ranked = await page.$$eval('#board-sections .board-table:not(.left-out) tbody tr',
+    (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+  assert.deepEqual(ranked.map((cells) => cells.filter((cell) => FORMULA_NAMES.flat().some((name) => cell.endsWith(name)))),
+    FORMULA_NAMES.map(([file, driver]) => [driver, `formula/${file}`]));
+  assertNoProblems(problems);
+  await context.close();
+});
+
+// What sticks out sideways at the page's width: the page itself, the
+// table's and the board's containers, and each of their cells drawn
+// outside the window.
+function sidewaysOverflow(page) {
+  return page.evaluate(() => {
+    const wider = (element) => element.scrollWidth > element.clientWidth;
+    const out = [];
+    if (wider(document.scrollingElement)) out.push(`the page: ${document.scrollingElement.scrollWidth} px`);
+    for (const region of document.querySelectorAll('#table-region, #board-sections .board-region')) {
+      if (region.getClientRects().length > 0 && wider(region)) out.push(`${region.className || region.id}: ${region.scrollWidth} px`);
+    }
+    for (const cell of document.querySelectorAll('#files-table td, #files-table th, #board-sections td, #board-sections th')) {
+      const box = cell.getBoundingClientRect();
+      if (cell.getClientRects().length > 0 && (box.left < 0 || box.right > document.scrollingElement.clientWidth)) {
+        out.push(`a cell: ${cell.textContent}`);
+      }
+    }
+    return out;
+  });
+}
+
+test('from 360 to 1920 px nothing scrolls sideways, the lap time and aids stay in view, the headings stick', async () => {
+  const names = [...EXAMPLE_NAMES, 'notes.txt', 'bad-checksum.gp3', 'truncated.gp3', 'Brücke-corrupt.gp3', 'lap-0059.gp3'];
+  const { page, context, problems } = await openPage(browser);
+  await chooseFiles(page, inDir(names));
+  for (const width of WIDTHS) {
+    await resizeTo(page, { width, height: 800 });
+    await page.click('#files-tab');
+    assert.deepEqual(await sidewaysOverflow(page), [], `the files at ${width} px`);
+    const hotlap = await cellBoxes(page, 'hotlap-100.gp3');
+    const inWindow = (box) => box !== null && box.left >= 0 && box.right <= width;
+    assert.ok(inWindow(hotlap.lap_time) && inWindow(hotlap.aids), `the lap time and aids at ${width} px`);
+    if (width >= 768) {
+      // Scrolled into the rows, the headings stay at the top of the window.
+      const top = await page.evaluate(() => {
+        const head = document.querySelector('#files-table thead');
+        window.scrollTo(0, window.scrollY + document.querySelector('#files-table tbody').getBoundingClientRect().top + 60);
+        return head.getBoundingClientRect().top;
+      });
+      assert.ok(Math.abs(top) < 1, `the headings at ${top} px, not at the top, at ${width} px`);
+    }
+    await page.click('#board-tab');
+    await page.waitForFunction(() => document.body.dataset.board === 'ranked');
+    assert.deepEqual(await sidewaysOverflow(page), [], `the board at ${width} px`);
+  }
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('a column no file fills is not shown, and the content takes the width of a large screen', async () => {
+  const { page, context, problems } = await openPage(browser);
+  await resizeTo(page, { width: 1920, height: 900 });
+  await chooseFiles(page, inDir(['hotlap-100.gp3', 'lap-0059.gp3']));
+  const shown = await page.$$eval('#files-table thead th', (ths) => ths.filter((th) => th.getClientRects().length > 0)
+    .map((th) => th.dataset.column));
+  for (const column of ['file', 'status', 'driver', 'track', 'lap_time', 'aids']) assert.ok(shown.includes(column), column);
+  for (const column of ['note', 'message', 'race_time', 'qualifying_time', 'warnings']) {
+    assert.ok(!shown.includes(column), `${column}, empty for both files, is shown`);
+  }
+  const tableWidth = await page.$eval('#files-table', (table) => table.getBoundingClientRect().width);
+  assert.ok(tableWidth > 1800, `the table is ${tableWidth} px wide on a 1920 px screen`);
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('a folder dropped or chosen brings its .gp3 files under their paths, added to the files there', async () => {
+  const inFolder = makeFolder('season', [
+    ['round-1/a.gp3', (example) => example('hotlap-100.gp3')],
+    ['round-1/b.gp3', (example) => example('race-100.gp3')],
+    ['round-2/deeper/c.GP3', (example) => example('hotlap-113.gp3')],
+    ['z.gp3', (example) => example('qualifying-113.gp3')],
+    ['round-1/notes.txt', () => new TextEncoder().encode('not read')],
+    ['locked/x.gp3', (example) => example('hotlap-100.gp3')],
+  ]);
+  const gp3 = inFolder.filter((name) => !name.endsWith('.txt') && !name.includes('locked')).sort();
+  const { page, context, problems } = await openPage(browser);
+  // A subfolder the browser may not list (as one the system denies): it is told, the rest is read.
+  await page.evaluate(() => {
+    const values = FileSystemDirectoryHandle.prototype.values;
+    FileSystemDirectoryHandle.prototype.values = function () {
+      if (this.name === 'locked') throw new DOMException('The folder could not be listed.', 'NotReadableError');
+      return values.call(this);
+    };
+  });
+  await chooseFiles(page, inDir(['hotlap-113.gp3']));
+  await dropOnPage(page, ['season']);
+  const rows = (await pageTable(page)).rows;
+  assert.deepEqual(rows.map((row) => row.file), ['hotlap-113.gp3', 'season/locked', ...gp3]);
+  // Each under its path, as the tool names it when run on the same paths.
+  for (const name of gp3) assert.deepEqual(await reportOf(page, name), [toolText(name)], name);
+  const records = toolCsvRecords(gp3);
+  rows.slice(2).forEach((row, i) => assert.equal(row.cells.message, records[i].message));
+  assert.equal(rows[1].status, 'error');
+  assert.equal(rows[1].cells.message, 'could not read file \'season/locked\': The folder could not be listed.');
+  assert.match(rows[1].cells.note, /^The browser could not open this file\./);
+  assert.match(await page.$eval('#status', (p) => p.textContent), /^6 files read/);
+
+  // Chosen with the folder picker: the same files, after those there.
+  const before = await page.evaluate(() => Number(document.body.dataset.runs));
+  await (await page.$('#folder-input')).uploadFile(path.join(dir, 'season'));
+  await waitForRun(page, before + 1);
+  assert.deepEqual((await pageTable(page)).rows.map((row) => row.file).slice(rows.length),
+    ['season/locked/x.gp3', ...gp3]);
+
+  // "Clear the list" starts again.
+  const cleared = await page.evaluate(() => Number(document.body.dataset.runs));
+  await page.click('#clear-files');
+  await waitForRun(page, cleared + 1);
+  assert.deepEqual((await pageTable(page)).rows, []);
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('at 390 px every button, list, box and choice is a tap target of at least 44 by 44 px', async () => {
+  const { page, context, problems } = await openPage(browser);
+  await resizeTo(page, { width: 390, height: 844 });
+  await chooseFiles(page, inDir(['hotlap-100.gp3', 'race-100.gp3', 'notes.txt']));
+  const small = () => page.evaluate(() => [...document.querySelectorAll(
+    'button, select, summary, .picker, label:has(> input[type="checkbox"]), label:has(> input[type="radio"]), #files-table a')]
+    .filter((element) => element.getClientRects().length > 0)
+    .map((element) => ({ element, box: element.getBoundingClientRect() }))
+    .filter(({ box }) => box.width < 44 || box.height < 44)
+    .map(({ element, box }) => `${element.textContent.trim()}: ${box.width} x ${box.height}`));
+  assert.deepEqual(await small(), [], 'in the Files view');
+  await page.click('#board-tab');
+  await page.waitForFunction(() => document.body.dataset.board === 'ranked');
+  assert.deepEqual(await small(), [], 'in the Board view');
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('every table and button has an accessible name, "More facts" the file\'s', async () => {
+  const { page, context, problems } = await openPage(browser);
+  await resizeTo(page, { width: 1280, height: 900 });
+  await chooseFiles(page, inDir(['hotlap-100.gp3', 'notes.txt']));
+  const session = await page.createCDPSession();
+  const unnamed = async () => {
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    const named = nodes.filter((node) => !node.ignored && ['table', 'button'].includes(node.role?.value));
+    return { count: named.length, unnamed: named.filter((node) => !node.name?.value?.trim()).map((node) => node.role.value),
+      names: named.map((node) => node.name?.value) };
+  };
+  const files = await unnamed();
+  assert.deepEqual(files.unnamed, [], 'in the Files view');
+  assert.ok(files.names.includes('More facts for hotlap-100.gp3'), files.names.join(', '));
+  assert.ok(files.names.includes('All files'), 'the files table is named by its heading');
+  await page.click('#board-tab');
+  await page.waitForFunction(() => document.body.dataset.board === 'ranked');
+  const board = await unnamed();
+  assert.deepEqual(board.unnamed, [], 'in the Board view');
+  assert.ok(board.names.includes('Spa-Francorchamps') && board.names.includes('Left out'), board.names.join(', '));
+  await session.detach();
+  assertNoProblems(problems);
+  await context.close();
+});
+
+test('with scripts off the page says that it needs them', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setJavaScriptEnabled(false);
+  await page.goto(pathToFileURL(PAGE).href);
+  const text = await page.evaluate(() => document.body.innerText);
+  assert.match(text, /This page needs JavaScript to read files, and JavaScript is off/);
+  assert.doesNotMatch(text, /Reader loading/);
   await context.close();
 });

@@ -1,0 +1,64 @@
+#include "cli/season_run.hpp"
+
+#include <string>
+#include <utility>
+
+#include "pitwise/season.hpp"
+
+namespace pitwise {
+namespace {
+
+constexpr int kStatusRoundMissing = 1;
+
+// A round's name: the last part of its folder's path, without the separators
+// after it ("leagues/week 1/" gives "week 1"); the path as given when no
+// part is left ("/").
+std::string round_name(const std::string& folder, char separator) {
+    const auto is_separator = [separator](char c) { return c == '/' || c == separator; };
+    std::size_t end = folder.size();
+    while (end > 0 && is_separator(folder[end - 1])) --end;
+    std::size_t start = end;
+    while (start > 0 && !is_separator(folder[start - 1])) --start;
+    return start == end ? folder : folder.substr(start, end - start);
+}
+
+SeasonForm season_form(OutputMode mode) {
+    switch (mode) {
+        case OutputMode::text: break;
+        case OutputMode::json: return SeasonForm::json_lines;
+        case OutputMode::csv: return SeasonForm::csv;
+        case OutputMode::markdown: return SeasonForm::markdown;
+        case OutputMode::html: return SeasonForm::html;
+        case OutputMode::bbcode: return SeasonForm::bbcode;
+    }
+    return SeasonForm::text;
+}
+
+}  // namespace
+
+int run_season(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
+    RunContext run;
+    const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
+    std::vector<SeasonRound> rounds;
+    bool round_missing = false;
+    for (const std::size_t index : options.files) {
+        const std::string& folder = arguments[index].text;
+        SeasonRound round;
+        round.name = round_name(folder, context.folders.separator);
+        visit_files(folder, true, context.folders, [&](const std::string& name, int folder_error) {
+            const FileFacts facts = read_file_of_run(name, folder_error, read_options, run, context);
+            const Refusal* refusal = facts.refusal();
+            if (name == folder && refusal != nullptr && refusal->kind == RefusalKind::cannot_open) round_missing = true;
+            round.entries.push_back(board_entry(facts, name));
+            return true;
+        });
+        rounds.push_back(std::move(round));
+    }
+    SeasonRules rules = options.season_rules;
+    rules.board = options.rules;
+    write_season(context.out, rank_season(std::move(rounds), rules), season_form(options.mode),
+                 SeasonWriting{options.title, options.with_rounds});
+    return finish_run(context, round_missing ? kStatusRoundMissing : 0);
+}
+
+}  // namespace pitwise
