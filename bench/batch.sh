@@ -41,14 +41,8 @@ case "$files" in
     *) echo "batch.sh: FILES is realistic or dense, not $files" >&2; exit 2 ;;
 esac
 targets=(pitwise pitwise_make_examples pitwise_make_dense_files pitwise_bench)
-if [ -n "${PITWISE_BENCH_BUILD:-}" ]; then
-    build=$(cd "$PITWISE_BENCH_BUILD" && pwd)
-    cmake --build "$build" -j "$(build_jobs)" --target "${targets[@]}" >/dev/null
-else
-    build=$PWD/build/bench
-    cmake --preset bench >/dev/null
-    cmake --build --preset bench -j "$(build_jobs)" --target "${targets[@]}" >/dev/null
-fi
+. bench/batch_files.sh
+batch_build "${targets[@]}"
 tool=$build/src/pitwise
 bench=$build/bench/pitwise_bench
 make_examples=$build/tests/support/pitwise_make_examples
@@ -66,7 +60,6 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. bench/batch_files.sh
 if [ "$files" = dense ]; then
     make_batch_files "$work" "$make_examples" "$make_dense"
 else

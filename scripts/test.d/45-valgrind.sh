@@ -6,7 +6,8 @@
 # status fails them). Any memcheck error or leak fails the stage. Left out:
 # the read-only test (strace cannot trace a process under valgrind) and the
 # test that reads a FIFO as /dev/stdin (under valgrind the tool's open of
-# that FIFO blocks for minutes; the sanitizer stage runs it).
+# that FIFO blocks for minutes; the sanitizer stage runs it), and for the
+# same reason the progress-line tests, whose runs a FIFO makes long.
 # It builds in build/release, as stage 10 does, so it runs after it:
 # needs: 10-release
 # memcheck is slow: its shards of end-to-end tests, as many as its compile
@@ -38,7 +39,7 @@ pids=()
 for ((i = 0; i < shards; ++i)); do
     GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
         "${memcheck[@]}" --trace-children=yes --trace-children-skip='/usr/bin/python3*' --log-file="$logs/e2e.%p.log" \
-        "$build/tests/pitwise_e2e_tests" --gtest_filter='-ReadOnly.*:Cli.FileReadThroughAPipe' --gtest_brief=1 \
+        "$build/tests/pitwise_e2e_tests" --gtest_filter='-ReadOnly.*:Cli.FileReadThroughAPipe:*ProgressOnStandardError*' --gtest_brief=1 \
         >"$logs/shard-$i.out" 2>&1 &
     pids+=($!)
 done

@@ -1,6 +1,7 @@
 #include "cli/driver.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "base/print.hpp"
 #include "base/system_error_text.hpp"
 #include "base/text_encoding.hpp"
+#include "cli/ordered_jobs.hpp"
+#include "cli/progress_line.hpp"
 #include "cli/results_run.hpp"
 #include "cli/season_run.hpp"
 #include "cli/tool_texts.hpp"
@@ -48,25 +51,77 @@ FileFacts read_named_file(const std::string& name, int folder_error, const ReadO
     return facts;
 }
 
-// Calls visit(name, folder_error) for every file of the command line, in
-// order, until a visit returns false.
+// Calls visit(FileToRead) for every file of the command line, in order,
+// until a visit returns false. With `notes` (the board's walk) the other
+// entries a folder holds follow its files, each with why it is not read.
 template <typename Visit>
 void for_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
-                   Visit&& visit) {
+                   Visit&& visit, WalkNotes* notes) {
     for (const std::size_t index : options.files) {
-        if (!visit_files(arguments[index].text, options.recursive, context.folders, visit)) return;
+        const auto file = [&](const std::string& name, int folder_error) {
+            return visit(FileToRead{name, folder_error, index, {}});
+        };
+        if (!visit_files(arguments[index].text, options.recursive, context.folders, file, notes)) return;
+        if (notes == nullptr) continue;
+        for (WalkNotes::Other& other : notes->others) {
+            if (!visit(FileToRead{std::move(other.path), 0, index, std::move(other.what)})) return;
+        }
+        notes->others.clear();
     }
 }
 
-// Reads every file named, in order, and hands it to visit(name, facts)
-// until a visit returns false (for --results, which shows no image digest).
+// A batch form over more files than this, without -j, is read on every
+// processor; a shorter run on one thread, as its files take about as long to
+// read as the workers take to start.
+constexpr std::size_t kSerialUpTo = 8;
+
+// -j as given; else one file at a time for the text report, which reads no
+// file after one that stops the run, and every processor for a batch form.
+JobsPlan jobs_plan(const Options& options, const DriverContext& context, bool batch) {
+    if (options.jobs != 0) return {static_cast<unsigned>(options.jobs), 0};
+    if (!batch) return {1, 0};
+    return {context.processors, kSerialUpTo};
+}
+
+// The progress line, when standard error is a terminal and --quiet is not
+// given. Where standard output is a terminal too, the reports and records
+// that come as files are read show how far the run is, and a line drawn
+// among them would break them up: only the board, which comes at the end,
+// has one there.
+std::optional<ProgressLine> progress_line(const Options& options, const DriverContext& context) {
+    if (options.quiet || !context.terminal_error || (context.terminal && !options.board)) return std::nullopt;
+    std::optional<std::size_t> named;
+    if (!options.recursive) named = options.files.size();
+    return ProgressLine(context.terminal_error, [] { return std::chrono::steady_clock::now(); }, {}, named);
+}
+
+// Maps every file of the command line with work(file, run) and hands the
+// results to consume(result) in order, as the jobs plan says
+// (cli/ordered_jobs.hpp), with the progress line.
+template <typename Result, typename Work, typename Consume>
+void read_in_order(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
+                   bool batch, Work&& work, Consume&& consume, WalkNotes* notes = nullptr) {
+    std::optional<ProgressLine> progress = progress_line(options, context);
+    const auto walk = [&](auto&& visit) { for_each_file(arguments, options, context, visit, notes); };
+    run_in_order<Result>(jobs_plan(options, context, batch), walk, work, consume, progress ? &*progress : nullptr);
+}
+
+// Reads every file named, as the jobs plan says, and hands each to
+// visit(name, facts) in order until a visit returns false (for --results,
+// which shows no image digest).
 void read_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
                     const FileVisit& visit) {
-    RunContext run;
+    struct NamedFacts {
+        std::string name;
+        FileFacts facts;
+    };
     const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false};  // not shown
-    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
-        return visit(name, read_named_file(name, folder_error, read_options, run, context));
-    });
+    read_in_order<NamedFacts>(
+        arguments, options, context, true,
+        [&](const FileToRead& file, RunContext& run) {
+            return NamedFacts{file.name, read_named_file(file.name, file.folder_error, read_options, run, context)};
+        },
+        [&](NamedFacts&& file) { return visit(file.name, file.facts); });
 }
 
 // True while standard output takes what is written; else says why on
@@ -84,6 +139,14 @@ int finish(DriverContext& context, int status) {
     return output_holds(context) ? status : kStatusInternalError;
 }
 
+// The name below the folder named on the command line, for the entrants'
+// folders; the name as given for a file named itself.
+std::string relative_name(const std::string& name, const std::string& named, char separator) {
+    if (name.size() <= named.size() || name.compare(0, named.size(), named) != 0) return name;
+    const char next = name[named.size()];
+    return name.substr(named.size() + (next == '/' || next == separator ? 1 : 0));
+}
+
 // A file's name as the text report writes it: in ISO 8859-1 when the
 // report's other texts are (latin1_names without --utf8) and every character
 // of the name fits; else as given.
@@ -93,54 +156,70 @@ std::string shown_name(const std::string& name, bool latin1) {
     return narrow ? std::move(*narrow) : name;
 }
 
+// One file's part of the text report, and whether the run stops after it.
+struct TextOfFile {
+    std::string text;
+    bool stopped = false;
+};
+
 int run_text(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    RunContext run;
     const ReadOptions read_options{.forced_release = options.forced_version, .image_digest = false, .field = false};  // not shown
     TextOptions text_options;
     text_options.stored_text_utf8 = options.utf8 || context.utf8_output;
     text_options.visible_controls = context.terminal;
     const bool latin1_names = context.latin1_names && !text_options.stored_text_utf8;
-    int status = 0;
-    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
-        // On a terminal a stranger's file name never reaches it raw.
-        const std::string shown =
-            context.terminal ? name_for_terminal(shown_name(name, latin1_names)) : shown_name(name, latin1_names);
-        context.out.write("\n*** ");
-        context.out.write(shown);
-        context.out.write(":\n");
-        const FileFacts facts = read_named_file(name, folder_error, read_options, run, context);
-        write_text_report(facts, shown, context.out, text_options);
-        if (facts.stopped()) {
+    bool stopped = false;
+    read_in_order<TextOfFile>(
+        arguments, options, context, false,
+        [&](const FileToRead& file, RunContext& run) {
+            // On a terminal a stranger's file name never reaches it raw.
+            const std::string shown = context.terminal ? name_for_terminal(shown_name(file.name, latin1_names))
+                                                       : shown_name(file.name, latin1_names);
+            StringSink text;
+            text.write("\n*** ");
+            text.write(shown);
+            text.write(":\n");
+            const FileFacts facts = read_named_file(file.name, file.folder_error, read_options, run, context);
+            write_text_report(facts, shown, text, text_options);
+            return TextOfFile{text.take(), facts.stopped()};
+        },
+        [&](TextOfFile&& file) {
+            context.out.write(file.text);
             // The log runs past the image: the run ends here, as after any internal error.
-            write_internal_error(context.out, 1);
-            finish(context, kStatusInternalError);
-            status = kStatusInternalError;
-            return false;
-        }
-        if (output_holds(context)) return true;
-        status = kStatusInternalError;
-        return false;
-    });
-    return status != 0 ? status : finish(context, 0);
+            stopped = file.stopped;
+            if (stopped) write_internal_error(context.out, 1);
+            return !stopped && !context.out.failed();
+        });
+    const int status = finish(context, 0);
+    return stopped ? kStatusInternalError : status;
 }
 
+// One file's record (a JSON line or a CSV row), and whether it counts as reported.
+struct RecordOfFile {
+    std::string text;
+    bool reported = false;
+};
+
 int run_records(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    RunContext run;
     const ReadOptions read_options{options.forced_version};
     const bool csv = options.mode == OutputMode::csv;
     if (csv) write_csv_header(context.out);
     bool all_reported = true;
-    bool output_failed = false;
-    for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
-        const FileFacts facts = read_named_file(name, folder_error, read_options, run, context);
-        const bool warned = options.strict && facts.checksum_mismatch;
-        all_reported = all_reported && record_status(facts) == "reported" && !warned;
-        if (csv) write_csv_row(context.out, context.terminal ? name_for_terminal(name) : name, facts);
-        else write_json_record(context.out, name, facts);
-        output_failed = !output_holds(context);
-        return !output_failed;
-    });
-    if (output_failed) return kStatusInternalError;
+    read_in_order<RecordOfFile>(
+        arguments, options, context, true,
+        [&](const FileToRead& file, RunContext& run) {
+            const FileFacts facts = read_named_file(file.name, file.folder_error, read_options, run, context);
+            const bool warned = options.strict && facts.checksum_mismatch;
+            StringSink record;
+            if (csv) write_csv_row(record, context.terminal ? name_for_terminal(file.name) : file.name, facts);
+            else write_json_record(record, file.name, facts);
+            return RecordOfFile{record.take(), record_status(facts) == "reported" && !warned};
+        },
+        [&](RecordOfFile&& record) {
+            all_reported = all_reported && record.reported;
+            context.out.write(record.text);
+            return !context.out.failed();
+        });
     return finish(context, all_reported ? 0 : kStatusNotAllReported);
 }
 
@@ -161,11 +240,8 @@ BoardForm board_form(OutputMode mode) {
 // of the command line that cannot be opened makes it 1, after the board.
 int run_board(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
     BoardReading reading;
-    bool named_missing = false;
     if (!options.recursive) reading.entries.reserve(options.files.size());
-    for (const std::size_t index : options.files) {
-        named_missing = read_board_name(arguments[index].text, options, reading, context) || named_missing;
-    }
+    const bool named_missing = read_board_files(arguments, options, reading, context);
     Board board = rank_board(std::move(reading.entries), options.rules);
     board.layout = board_layout(options, reading.notes.passed_over, context);
     write_board(context.out, board, board_form(options.mode));
@@ -203,7 +279,7 @@ std::string read_entrants_file(Options& options, DriverContext& context) {
 // The text report passes over unknown one-letter options, as it always did;
 // it says so when a file of that name exists, which was likely meant.
 void note_ignored_options(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    if (options.board || options.results || options.mode != OutputMode::text) return;
+    if (options.board || options.results || options.season || options.mode != OutputMode::text) return;
     for (const std::size_t index : options.ignored_options) {
         std::FILE* stream = context.open_for_reading(arguments[index].text);
         if (stream == nullptr) continue;
@@ -216,34 +292,39 @@ void note_ignored_options(const std::vector<Argument>& arguments, const Options&
 
 }  // namespace
 
-bool read_board_name(const std::string& named, const Options& options, BoardReading& reading, DriverContext& context) {
+// One file of the board as read: its entry, and whether it is a name of the
+// command line that cannot be opened.
+struct BoardRead {
+    BoardEntry entry;
+    bool named_missing = false;
+};
+
+bool read_board_files(const std::vector<Argument>& arguments, const Options& options, BoardReading& reading,
+                      DriverContext& context) {
     const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
     bool named_missing = false;
-    // The name below the folder named, for the entrants' folders.
-    const auto relative = [&](const std::string& name) {
-        if (name.size() <= named.size() || name.compare(0, named.size(), named) != 0) return name;
-        const char next = name[named.size()];
-        return name.substr(named.size() + (next == '/' || next == context.folders.separator ? 1 : 0));
-    };
-    visit_files(
-        named, options.recursive, context.folders,
-        [&](const std::string& name, int folder_error) {
-            const FileFacts facts = read_named_file(name, folder_error, read_options, reading.run, context);
-            BoardEntry entry = board_entry(facts, name, options.rules);
-            entry.relative = relative(name);
-            named_missing = named_missing || (name == named && entry.kind == EntryKind::unreadable &&
-                                              facts.refusal() != nullptr &&
-                                              facts.refusal()->kind == RefusalKind::cannot_open);
-            reading.entries.push_back(std::move(entry));
+    read_in_order<BoardRead>(
+        arguments, options, context, true,
+        [&](const FileToRead& file, RunContext& run) {
+            const std::string& named = arguments[file.named].text;
+            BoardRead read;
+            if (!file.skipped.empty()) {
+                read.entry = skipped_entry(file.name, file.skipped);
+            } else {
+                const FileFacts facts = read_named_file(file.name, file.folder_error, read_options, run, context);
+                read.entry = board_entry(facts, file.name, options.rules);
+                read.named_missing = file.name == named && read.entry.kind == EntryKind::unreadable &&
+                                     facts.refusal() != nullptr && facts.refusal()->kind == RefusalKind::cannot_open;
+            }
+            read.entry.relative = relative_name(file.name, named, context.folders.separator);
+            return read;
+        },
+        [&](BoardRead&& read) {
+            named_missing = named_missing || read.named_missing;
+            reading.entries.push_back(std::move(read.entry));
             return true;
         },
         &reading.notes);
-    for (const WalkNotes::Other& other : reading.notes.others) {
-        BoardEntry entry = skipped_entry(other.path, other.what);
-        entry.relative = relative(other.path);
-        reading.entries.push_back(std::move(entry));
-    }
-    reading.notes.others.clear();
     return named_missing;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/inputs.hpp"
@@ -28,20 +29,27 @@ struct DriverContext {
     // refusal) in ISO 8859-1 when every character of it fits, as the stored
     // texts are; names come as UTF-8, and one that does not fit stays so.
     bool latin1_names = false;
+    // The processors the process may run on: the default jobs of the batch
+    // forms over more than a few files. 1: one file at a time.
+    unsigned processors = 1;
+    // Writes text to standard error as it is when that is a terminal (the
+    // progress line of a long run); empty when it is redirected.
+    std::function<void(std::string_view)> terminal_error = nullptr;
 };
 
 // What the board has read so far: the entries in the order met, and the
 // walk's notes (the hidden files and folders it passed over).
 struct BoardReading {
-    RunContext run;
     std::vector<BoardEntry> entries;
     WalkNotes notes;
 };
-// One name of the command line as --board reads it (the files below a
-// folder under -r, and the other entries the walk met), checked against
-// the board's rules and appended to `reading`; true when the name itself
-// cannot be opened. The board and each round of the season read so.
-bool read_board_name(const std::string& named, const Options& options, BoardReading& reading, DriverContext& context);
+// The names of the command line (options.files) as --board reads them (the
+// files below a folder under -r, and the other entries the walk met), as
+// the jobs plan says, checked against the board's rules and appended to
+// `reading` in order; true when a name itself cannot be opened. The board
+// and each round of the season read so.
+bool read_board_files(const std::vector<Argument>& arguments, const Options& options, BoardReading& reading,
+                      DriverContext& context);
 // The board's layout from the command line: --file-names, --left-out,
 // --title, the count passed over, and control characters shown as '?' on a
 // terminal.

@@ -142,6 +142,7 @@ private:
             case 'h': options_.usage = true; break;
             case 'z': options_.forced_version = read_version_number(text.c_str() + 2); return;
             case 'r': options_.recursive = true; break;
+            case 'j': jobs("-j", text.size() > 2 ? std::optional<std::string>(text.substr(2)) : next_value(text)); return;
             case 'v': return;  // accepted, no effect
             default: options_.ignored_options.push_back(next_ - 1); return;  // ignored by the text report
         }
@@ -168,6 +169,8 @@ private:
         else if (text == "--board") options_.board = true;
         else if (text == "--recursive") options_.recursive = true;
         else if (text == "--strict") options_.strict = true;
+        else if (text == "--quiet") options_.quiet = true;
+        else if (name == "--jobs") jobs("--jobs", equals != std::string::npos ? text.substr(equals + 1) : next_value(text));
         else if (text == "--no-aids") no_aids(text);
         else if (name == "--track") track(board_value(text, equals));
         else if (name == "--release") release(board_value(text, equals));
@@ -186,9 +189,28 @@ private:
     // expansion never is); none, with the error set, when there is none.
     std::optional<std::string> value_of(const std::string& text, std::size_t equals) {
         if (equals != std::string::npos) return text.substr(equals + 1);
+        return next_value(text);
+    }
+
+    // The next argument as the value of the option `text`.
+    std::optional<std::string> next_value(const std::string& text) {
         if (next_ < arguments_.size() && !arguments_[next_].expanded) return arguments_[next_++].text;
         fail(filled("pitwise: option '%s' needs a value", {text}));
         return std::nullopt;
+    }
+
+    // A number of jobs: decimal digits alone, 1 to kMaxJobs.
+    void jobs(const char* option, const std::optional<std::string>& text) {
+        if (!text) return;
+        std::int32_t value = 0;
+        bool digits = !text->empty();
+        for (const char c : *text) {
+            digits = digits && c >= '0' && c <= '9';
+            if (digits && value <= kMaxJobs) value = value * 10 + (c - '0');
+        }
+        if (digits && value >= 1 && value <= kMaxJobs) options_.jobs = value;
+        else fail(filled("pitwise: bad value for %s: '%s' (a number from 1 to %s)",
+                         {option, utf8_or_latin1(*text), std::to_string(kMaxJobs)}));
     }
 
     std::optional<std::string> board_value(const std::string& text, std::size_t equals) {

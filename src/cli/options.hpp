@@ -29,6 +29,9 @@ struct Argument {
 // forms of the board, of the results and of the season.
 enum class OutputMode { text, json, csv, markdown, html, bbcode };
 
+// The most files -j may have read at a time.
+inline constexpr std::int32_t kMaxJobs = 1024;
+
 struct Options {
     bool usage = false;                  // -h, -?, or no argument at all
     bool help = false;                   // --help
@@ -42,6 +45,8 @@ struct Options {
     bool recursive = false;              // -r, --recursive: a folder stands for the .gp3 files below it
     bool strict = false;                 // --strict: a file with a warning counts as not reported
     BoardRules rules;                    // --track, --release, --allow-aids, --no-aids, --require, --entrant-by
+    std::int32_t jobs = 0;               // -jN, -j N, --jobs N, --jobs=N (1 to kMaxJobs); 0: not given
+    bool quiet = false;                  // --quiet: no progress line on standard error
     bool season = false;                 // --season: each name is a folder, a round of a season
     // --points, --fastest-split, --drop, --round-track, --no-round-track (its board rules are `rules`)
     SeasonRules season_rules;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/inputs.hpp"
@@ -71,6 +73,16 @@ StandardOutput standard_output();
 // Writes a line to standard error (the channel left when standard output has
 // failed).
 void print_error_line(const std::string& text);
+
+// The processors this process may run on (cli/processor_count.hpp): the
+// affinity mask (Linux: sched_getaffinity; Windows: GetProcessAffinityMask),
+// capped by a control group's CPU quota (Linux), at least 1.
+unsigned processors_available();
+
+// Writes text to standard error as it is, at once, when standard error is a
+// terminal or a console (for the progress line); empty when it goes to a
+// file or a pipe.
+std::function<void(std::string_view)> terminal_error_output();
 
 // Called once at the very end of a run. On Windows, when the console belongs
 // to this process alone (started from Explorer) and standard input is a

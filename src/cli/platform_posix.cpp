@@ -21,12 +21,20 @@
 #include <xlocale.h>
 #endif
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "cli/platform.hpp"
+#include "cli/processor_count.hpp"
 
 namespace pitwise::platform {
 
@@ -110,6 +118,59 @@ bool environment_is_utf8() {
     freelocale(from_environment);
     return utf8;
 }
+
+#if defined(__linux__)
+// A small file of /proc or /sys whole; empty when it cannot be read.
+std::string small_system_file(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+unsigned affinity_processors() {
+    // A mask as large as the kernel's: start at 1,024 processors, and double
+    // while the kernel says the mask is too small.
+    for (std::size_t count = 1024; count <= (std::size_t{1} << 20); count *= 2) {
+        cpu_set_t* set = CPU_ALLOC(count);
+        if (set == nullptr) break;
+        const std::size_t size = CPU_ALLOC_SIZE(count);
+        const bool read = sched_getaffinity(0, size, set) == 0;
+        const int processors = read ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (read) return static_cast<unsigned>(processors);
+        if (errno != EINVAL) break;
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+std::optional<unsigned> fewer(std::optional<unsigned> a, std::optional<unsigned> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return *a < *b ? a : b;
+}
+
+// The tightest CPU quota of the process's control group and those above it
+// (cgroup v2), or of the cpu controller's group (cgroup v1, as mounted).
+std::optional<unsigned> quota_processors() {
+    std::optional<unsigned> quota;
+    const std::string groups = small_system_file("/proc/self/cgroup");
+    if (const std::optional<std::string_view> path = cgroup2_path(groups)) {
+        std::string group(*path);
+        for (;;) {
+            quota = fewer(quota, processors_of_quota(small_system_file("/sys/fs/cgroup" + group + "/cpu.max")));
+            const std::size_t slash = group.find_last_of('/');
+            if (group.empty() || slash == std::string::npos) break;
+            group.resize(slash);
+        }
+    }
+    for (const char* folder : {"/sys/fs/cgroup/cpu/", "/sys/fs/cgroup/cpu,cpuacct/"}) {
+        const std::string base = folder;
+        quota = fewer(quota, processors_of_quota(small_system_file(base + "cpu.cfs_quota_us") + " " +
+                                                 small_system_file(base + "cpu.cfs_period_us")));
+    }
+    return quota;
+}
+#endif
 
 }  // namespace
 
@@ -201,6 +262,23 @@ void print_error_line(const std::string& text) {
     std::fputs(text.c_str(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+unsigned processors_available() {
+#if defined(__linux__)
+    return usable_processors(affinity_processors(), quota_processors());
+#else
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return usable_processors(online > 0 ? static_cast<unsigned>(online) : 1, std::nullopt);
+#endif
+}
+
+std::function<void(std::string_view)> terminal_error_output() {
+    if (isatty(STDERR_FILENO) != 1) return {};
+    return [](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        std::fflush(stderr);
+    };
 }
 
 void end_of_run(OutputSink&) {}

@@ -295,6 +295,22 @@ void print_error_line(const std::string& text) {
     std::fflush(stderr);
 }
 
+unsigned processors_available() {
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 1;
+    unsigned count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count > 0 ? count : 1;
+}
+
+std::function<void(std::string_view)> terminal_error_output() {
+    if (!is_console(STD_ERROR_HANDLE)) return {};
+    return [](std::string_view text) {
+        write_console(GetStdHandle(STD_ERROR_HANDLE), windows_console::utf8_to_utf16(text));
+    };
+}
+
 void end_of_run(OutputSink& out) {
     out.flush();
     if (!windows_console::keeps_window_open(console_facts())) return;

@@ -44,7 +44,8 @@ int run_season(const std::vector<Argument>& arguments, const Options& options, D
     bool round_missing = false;
     for (const std::size_t index : options.files) {
         const std::string& folder = arguments[index].text;
-        round_missing = read_board_name(folder, round_options, reading, context) || round_missing;
+        round_options.files = {index};
+        round_missing = read_board_files(arguments, round_options, reading, context) || round_missing;
         SeasonRound round;
         round.name = round_name(folder, context.folders.separator);
         round.entries = std::move(reading.entries);

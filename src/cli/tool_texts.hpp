@@ -45,6 +45,9 @@ inline constexpr char kOptionList[] =
     "  --drop <n>            with --season: each entrant's n worst rounds do not count\n"
     "  --no-round-track      with --season: a round may be on several tracks (--round-track: one)\n"
     "  --with-rounds         with --season: each round's board after the standings\n"
+    "  -j<N>, --jobs <N>     read N files at a time (by default one; with --json, --csv,\n"
+    "                        --board or --results over more than 8 files, one per processor)\n"
+    "  --quiet      no progress line on standard error\n"
     "  --help       this list\n"
     "  --version    the banner line\n";
 

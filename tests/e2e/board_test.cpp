@@ -205,13 +205,7 @@ TEST(Board, FaultsOfTheRules) {
         {{"--csv", "--no-aids", "a.gp3"}, "pitwise: option '--no-aids' works with --board or --season only\n"},
         {{"--board", "a.gp3", "--track"}, "pitwise: option '--track' needs a value\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const ToolRun run = run_on_files({{"a.gp3", {}}}, c.arguments);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, error_lines(c.error + kUsage));
-        EXPECT_EQ(run.status, 2);
-    }
+    for (const auto& c : cases) expect_command_line_fault(c.arguments, c.error);
 }
 
 TEST(Board, NothingRankedIsABoardToo) {

@@ -3,6 +3,8 @@
 // scratch directory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <utility>
@@ -85,6 +87,17 @@ inline std::vector<std::map<std::string, std::string>> csv_records_by_name(const
         records.push_back(std::move(record));
     }
     return records;
+}
+
+// A fault of the command line reads no file: one line (`error`, with its
+// line end) and the usage line on standard error, nothing on standard
+// output, status 2.
+inline void expect_command_line_fault(const std::vector<std::string>& arguments, const std::string& error) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const ToolRun run = run_on_files({{"a.gp3", {}}}, arguments);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, error_lines(error + kUsage));
+    EXPECT_EQ(run.status, 2);
 }
 
 }  // namespace pitwise::testing

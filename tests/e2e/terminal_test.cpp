@@ -16,9 +16,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -140,6 +144,63 @@ TEST_F(TerminalOutput, RecordsAndTheBoardAreTheSameOnATerminal) {
         EXPECT_EQ(shown.status, piped.status);
     }
 }
+
+// ---- The progress line of a long run ------------------------------------------
+
+// A run with a file that is a FIFO: it is opened without waiting for a
+// writer and refused at once (only regular files are read), so the run is
+// shorter than the progress line's delay and leaves nothing on standard
+// error, whether that is a terminal or a pipe, with one job or four; the
+// drawing of a long run is shown on a fake clock (progress_line_test.cpp).
+// Standard output goes to a file.
+struct ProgressCase {
+    const char* what;
+    Output where;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* out) { *out << c.what; }
+
+const ProgressCase kProgressCases[] = {
+    {"OneFileAtATime", Output::terminal, {}},
+    {"FourJobs", Output::terminal, {"-j4"}},
+    {"Quiet", Output::terminal, {"--quiet"}},
+    {"ErrorToAPipe", Output::pipe, {}},
+};
+
+class ProgressOnStandardError : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(ProgressOnStandardError, OnlyOnATerminalAndNeverInTheOutput) {
+    const ProgressCase& c = GetParam();
+    ScratchDir dir;
+    const Bytes hotlap = make_file(kKindHotlap, realistic_hotlap(Release::v113).bytes());
+    write_file(dir.file("a.gp3"), hotlap);
+    write_file(dir.file("c.gp3"), hotlap);
+    const std::string fifo = dir.file("b.gp3");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >out.jsonl", PITWISE_BINARY, "--json"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"a.gp3", "b.gp3", "c.gp3"});
+    const AttachedRun shown = run_attached(argv, dir.path(), environment_without({}), c.where, 60);
+    ASSERT_EQ(shown.fault, "");
+    EXPECT_EQ(shown.status, 2);  // the FIFO's record is not reported
+
+    // Standard output has the records alone, the FIFO's among them.
+    std::ifstream records(dir.file("out.jsonl"), std::ios::binary);
+    const std::string out((std::istreambuf_iterator<char>(records)), std::istreambuf_iterator<char>());
+    const ToolRun plain = run_tool(PITWISE_BINARY, {"--json", "a.gp3"}, dir.path());
+    const std::string a_record = plain.out;
+    const std::string c_record = std::string(plain.out).replace(plain.out.find("a.gp3"), 5, "c.gp3");
+    ASSERT_TRUE(out.starts_with(a_record)) << out;
+    ASSERT_TRUE(out.ends_with(c_record)) << out;
+    EXPECT_NE(out.find("{\"file\":\"b.gp3\",\"status\":\"error\""), std::string::npos) << out;
+
+    EXPECT_NE(out.find("Illegal seek"), std::string::npos) << out;  // refused, never waited for
+    EXPECT_EQ(shown.output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ProgressOnStandardError, ::testing::ValuesIn(kProgressCases),
+                         [](const ::testing::TestParamInfo<ProgressCase>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace pitwise::testing

@@ -292,6 +292,19 @@ TEST(CliOptions, FaultsOfTheCommandLine) {
         {typed({"--json", "-real.gp3"}),
          "unknown option '-real.gp3' (to read a file of that name, put -- before the file names)"},
         {typed({"--board", "-"}), "unknown option '-' (to read a file of that name, put -- before the file names)"},
+        {typed({"-j0", "a.gp3"}), "bad value for -j: '0' (a number from 1 to 1024)"},
+        {typed({"-j", "-2", "a.gp3"}), "bad value for -j: '-2' (a number from 1 to 1024)"},
+        {typed({"-j-1"}), "bad value for -j: '-1' (a number from 1 to 1024)"},
+        {typed({"-jx", "a.gp3"}), "bad value for -j: 'x' (a number from 1 to 1024)"},
+        {typed({"-j4x"}), "bad value for -j: '4x' (a number from 1 to 1024)"},
+        {typed({"-j+4"}), "bad value for -j: '+4' (a number from 1 to 1024)"},
+        {typed({"-j1025"}), "bad value for -j: '1025' (a number from 1 to 1024)"},
+        {typed({"-j99999999999999999999"}), "bad value for -j: '99999999999999999999' (a number from 1 to 1024)"},
+        {typed({"--jobs=", "a.gp3"}), "bad value for --jobs: '' (a number from 1 to 1024)"},
+        {typed({"--jobs", " 4"}), "bad value for --jobs: ' 4' (a number from 1 to 1024)"},
+        {typed({"--jobs=\xFC"}), "bad value for --jobs: '\xC3\xBC' (a number from 1 to 1024)"},
+        {typed({"a.gp3", "-j"}), "option '-j' needs a value"},
+        {{{"--jobs", false}, {"4.gp3", true}}, "option '--jobs' needs a value"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> texts;
@@ -301,6 +314,31 @@ TEST(CliOptions, FaultsOfTheCommandLine) {
         EXPECT_EQ(options.error, "pitwise: " + c.error);
         EXPECT_TRUE(options.files.empty());
     }
+}
+
+// -jN, -j N, --jobs N and --jobs=N; the last one given counts.
+TEST(CliOptions, Jobs) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::int32_t jobs;
+    } cases[] = {
+        {{"a.gp3"}, 0},
+        {{"-j4", "a.gp3"}, 4},
+        {{"-j", "12", "a.gp3"}, 12},
+        {{"--jobs", "1", "a.gp3"}, 1},
+        {{"a.gp3", "--jobs=1024"}, 1024},
+        {{"-j007", "a.gp3"}, 7},
+        {{"-j2", "--jobs=3", "a.gp3"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const Options options = scan_options(c.arguments);
+        EXPECT_EQ(options.error, "");
+        EXPECT_EQ(options.jobs, c.jobs);
+        EXPECT_EQ(file_names(options, typed(c.arguments)), std::vector<std::string>{"a.gp3"});
+    }
+    EXPECT_FALSE(scan_options(std::vector<std::string>{"a.gp3"}).quiet);
+    EXPECT_TRUE(scan_options(std::vector<std::string>{"--quiet", "a.gp3"}).quiet);
 }
 
 // ---- The files that the names stand for (-r) ----------------------------------
