@@ -204,7 +204,7 @@
     tracks: [],         // the game's tracks by name, in its order
     aids: [],           // the aids, F1 first: { key, name, state, marker } (state, marker: their values)
     sort: null,         // { column, descending }
-    board: { ticket: 0, filesRead: 0, forms: null },  // the last ranking asked for, and the forms of the one shown
+    board: { ticket: 0, filesRead: 0, forms: null, entrants: null },  // the last ranking asked for, and the forms of the one shown
     run: 0,             // counts runs, so a newer run stops an older one
   };
 
@@ -740,19 +740,24 @@
   // rules whenever they change; it answers with the sections to show and the
   // bytes of `pitwise --board` as Markdown, HTML and CSV for the same rules.
   const BOARD_WORKER = workers[0];
+  const BOARD_FORMS = ['board-markdown', 'board-html', 'board-csv', 'board-bbcode'];
 
   // The rules as the controls set them: { track: a name or '', release, aids: the bits of the aids allowed }.
   function boardRules() {
     let aids = 0;
     $('board-aids').querySelectorAll('input').forEach((box, i) => { if (box.checked) aids |= 1 << i; });
-    return { track: $('board-track').value, release: Number($('board-release').value), aids };
+    return {
+      track: $('board-track').value, release: Number($('board-release').value), aids,
+      entrants: state.board.entrants, entrantByFolder: $('board-entrant-by-folder').checked,
+      title: $('board-title').value, leftOut: Number($('board-left-out').value), fileNames: Number($('board-file-names').value),
+    };
   }
 
   function clearBoard(status) {
     ++state.board.ticket;  // an answer on its way is of no use now
     state.board.filesRead = 0;
     state.board.forms = null;
-    for (const id of ['board-markdown', 'board-html', 'board-csv']) $(id).disabled = true;
+    for (const id of BOARD_FORMS) $(id).disabled = true;
     $('board-copy').hidden = true;
     $('board-sections').replaceChildren();
     $('board-status').textContent = status;
@@ -810,7 +815,15 @@
 
   function showBoard(message) {
     if (message.ticket !== state.board.ticket) return;  // rules changed since it was asked for
-    state.board.forms = { markdown: message.markdown, html: message.html, csv: message.csv };
+    if (message.error !== undefined) {  // the entrants file is at fault: the tool's words
+      state.board.forms = null;
+      for (const id of BOARD_FORMS) $(id).disabled = true;
+      $('board-sections').replaceChildren();
+      $('board-status').textContent = `The entrants file is not used: ${message.error}`;
+      document.body.dataset.board = 'refused';
+      return;
+    }
+    state.board.forms = { markdown: message.markdown, html: message.html, csv: message.csv, bbcode: message.bbcode };
     const count = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
     let laps = 0;
     let tracks = 0;
@@ -831,7 +844,7 @@
     }));
     $('board-status').textContent = (laps === 0 ? 'No lap ranked' : `${count(laps, 'lap')} ranked on ${count(tracks, 'track')}`)
       + (leftOut === 0 ? '; no file left out.' : `; ${count(leftOut, 'file')} left out.`);
-    for (const id of ['board-markdown', 'board-html', 'board-csv']) $(id).disabled = false;
+    for (const id of BOARD_FORMS) $(id).disabled = false;
     document.body.dataset.board = 'ranked';  // by the rules the controls show
   }
 
@@ -873,6 +886,23 @@
       for (const box of boxes) box.checked = !noAids.checked;
     });
     $('board-rules').addEventListener('change', rankBoard);
+    $('board-layout').addEventListener('change', rankBoard);
+    $('board-title').addEventListener('input', rankBoard);
+    $('board-entrants').addEventListener('change', async () => {
+      const file = $('board-entrants').files[0];
+      if (!file) return;
+      state.board.entrants = await file.text();
+      $('board-entrants-status').textContent = `Entrants from ${file.name}.`;
+      $('board-entrants-clear').disabled = false;
+      rankBoard();
+    });
+    $('board-entrants-clear').addEventListener('click', () => {
+      state.board.entrants = null;
+      $('board-entrants').value = '';
+      $('board-entrants-status').textContent = 'Every driver is an entrant.';
+      $('board-entrants-clear').disabled = true;
+      rankBoard();
+    });
   }
 
   // Copy as Markdown: to the clipboard, or, where the browser will not let
@@ -893,6 +923,7 @@
   });
   $('board-html').addEventListener('click', () => save([state.board.forms.html], 'board.html', 'text/html'));
   $('board-csv').addEventListener('click', () => save([state.board.forms.csv], 'board.csv', 'text/csv'));
+  $('board-bbcode').addEventListener('click', () => save([state.board.forms.bbcode], 'board.txt', 'text/plain'));
 
   // ---- the views --------------------------------------------------------
 

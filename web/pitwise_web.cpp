@@ -60,7 +60,9 @@ enum BoardResult : int {
     kBoardMarkdown = 1,  // what pitwise --board --markdown writes
     kBoardHtml = 2,      // what pitwise --board --html writes
     kBoardCsv = 3,       // what pitwise --board --csv writes
-    kBoardResultCount = 4,
+    kBoardBbcode = 4,    // what pitwise --board --bbcode writes
+    kBoardError = 5,     // why the last ranking was refused, in words (an entrants file at fault)
+    kBoardResultCount = 6,
 };
 
 std::string fields[kFieldCount];
@@ -340,6 +342,11 @@ EMSCRIPTEN_KEEPALIVE void pw_board_clear() {
 EMSCRIPTEN_KEEPALIVE int pw_board_add(const char* packed, std::size_t size) {
     std::optional<pitwise::BoardEntry> entry = unpack_entry(view_of(packed, size));
     if (!entry) return 0;
+    // A file picked or dropped with its folder is named "folder/below/name":
+    // its name below that folder is what the entrants' folders match, as the
+    // tool's name below the folder named on the command line.
+    const std::size_t slash = entry->file.find('/');
+    entry->relative = slash == std::string::npos ? entry->file : entry->file.substr(slash + 1);
     board_entries.push_back(std::move(*entry));
     return 1;
 }
@@ -347,9 +354,17 @@ EMSCRIPTEN_KEEPALIVE int pw_board_add(const char* packed, std::size_t size) {
 // Ranks the files added so far by the rules of the command line: `track`
 // (UTF-8) as --track (none when `track_size` is 0), `release` as --release
 // (100, 113; 0 for any), `allowed_aids` as --allow-aids (bit i: F(i+1); 255
-// allows every aid, 0 none, as --no-aids). 1 when ranked, with its results
-// ready (pw_board_result); 0 when no track has that name.
-EMSCRIPTEN_KEEPALIVE int pw_board_rank(const char* track, std::size_t track_size, int release, int allowed_aids) {
+// allows every aid, 0 none, as --no-aids), `entrants` as the text of an
+// --entrants file (none when `has_entrants` is 0), `entrant_by_folder` as
+// --entrant-by folder; and lays the board out as --title (UTF-8, empty for
+// none), --left-out (0 all, 1 problems, 2 none) and --file-names (0 path,
+// 1 base, 2 none). 1 when ranked, with its results ready (pw_board_result);
+// 0 when no track has that name; -1 when the entrants file is at fault, with
+// the tool's message as kBoardError.
+EMSCRIPTEN_KEEPALIVE int pw_board_rank(const char* track, std::size_t track_size, int release, int allowed_aids,
+                                       const char* entrants, std::size_t entrants_size, int has_entrants,
+                                       int entrant_by_folder, const char* title, std::size_t title_size,
+                                       int left_out, int file_names) {
     pitwise::BoardRules rules;
     if (track_size > 0) {
         rules.track_index = pitwise::track_named(view_of(track, track_size));
@@ -357,11 +372,27 @@ EMSCRIPTEN_KEEPALIVE int pw_board_rank(const char* track, std::size_t track_size
     }
     if (release != 0) rules.release = release;
     rules.allowed_aids = static_cast<std::uint8_t>(allowed_aids);
-    const pitwise::Board board = pitwise::rank_board(board_entries, rules);
+    if (has_entrants != 0) {
+        pitwise::EntrantsList list = pitwise::read_entrants(view_of(entrants, entrants_size));
+        if (!list.error.empty()) {
+            board_results[kBoardError] = list.error;
+            return -1;
+        }
+        rules.entrants = std::move(list.entrants);
+    }
+    if (entrant_by_folder != 0) rules.entrant_by = pitwise::EntrantBy::folder;
+    pitwise::Board board = pitwise::rank_board(board_entries, rules);
+    board.layout.title = std::string(view_of(title, title_size));
+    if (left_out == 1) board.layout.left_out = pitwise::LeftOutList::problems;
+    if (left_out == 2) board.layout.left_out = pitwise::LeftOutList::none;
+    if (file_names == 1) board.layout.file_names = pitwise::FileNames::base;
+    if (file_names == 2) board.layout.file_names = pitwise::FileNames::none;
     board_results[kBoardView] = board_form(board, pitwise::BoardForm::sections_json);
     board_results[kBoardMarkdown] = board_form(board, pitwise::BoardForm::markdown);
     board_results[kBoardHtml] = board_form(board, pitwise::BoardForm::html);
     board_results[kBoardCsv] = board_form(board, pitwise::BoardForm::csv);
+    board_results[kBoardBbcode] = board_form(board, pitwise::BoardForm::bbcode);
+    board_results[kBoardError].clear();
     return 1;
 }
 

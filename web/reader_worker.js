@@ -40,7 +40,7 @@
     text: 0, status: 1, csvRow: 2, jsonLine: 3, csvHeader: 4, refusal: 5, boardEntry: 6, fieldList: 7, tracks: 8,
     resultsView: 9, resultsMarkdown: 10, resultsBbcode: 11, resultsHtml: 12, resultsCsv: 13,
   };
-  const BOARD = { view: 0, markdown: 1, html: 2, csv: 3 };
+  const BOARD = { view: 0, markdown: 1, html: 2, csv: 3, bbcode: 4, error: 5 };
 
   // Names are decoded with a leading U+FEFF kept (a file's name may begin
   // with one); only the CSV header's own byte-order mark is dropped.
@@ -106,21 +106,29 @@
       return this.withHeapBytes(entry, (pointer) => this.m._pw_board_add(pointer, entry.length) !== 0);
     }
 
-    // The board of the entries added, ranked by the rules; null when no track has the rule's name.
-    boardRank({ track, release, aids }) {
+    // The board of the entries added, ranked by the rules and laid out as
+    // asked; null when no track has the rule's name; { error } when the
+    // entrants file is at fault (the tool's message).
+    boardRank({ track, release, aids, entrants = null, entrantByFolder = false, title = '', leftOut = 0, fileNames = 0 }) {
       const name = encoder.encode(track);
-      const ranked = this.withHeapBytes(name, (pointer) =>
-        this.m._pw_board_rank(pointer, name.length, release, aids) !== 0);
-      if (!ranked) return null;
+      const list = encoder.encode(entrants ?? '');
+      const heading = encoder.encode(title);
+      const ranked = this.withHeapBytes(name, (pointer) => this.withHeapBytes(list, (listPointer) =>
+        this.withHeapBytes(heading, (titlePointer) =>
+          this.m._pw_board_rank(pointer, name.length, release, aids, listPointer, list.length, entrants === null ? 0 : 1,
+            entrantByFolder ? 1 : 0, titlePointer, heading.length, leftOut, fileNames))));
+      if (ranked === 0) return null;
       const form = (which) => {
         const pointer = this.m._pw_board_result(which);
         return this.m.HEAPU8.slice(pointer, pointer + this.m._pw_board_result_size(which));
       };
+      if (ranked < 0) return { error: utf8.decode(form(BOARD.error)) };
       return {
         view: JSON.parse(utf8.decode(form(BOARD.view))),
         markdown: form(BOARD.markdown),
         html: form(BOARD.html),
         csv: form(BOARD.csv),
+        bbcode: form(BOARD.bbcode),
       };
     }
 
@@ -295,8 +303,12 @@
           postMessage({ type: 'failed', run: message.run, reason: `no track is named '${message.rules.track}'` });
           return;
         }
-        postMessage({ type: 'board', run: message.run, ticket: message.ticket, ...board },
-          [board.markdown.buffer, board.html.buffer, board.csv.buffer]);
+        if (board.error !== undefined) {
+          postMessage({ type: 'board', run: message.run, ticket: message.ticket, error: board.error });
+        } else {
+          postMessage({ type: 'board', run: message.run, ticket: message.ticket, ...board },
+            [board.markdown.buffer, board.html.buffer, board.csv.buffer, board.bbcode.buffer]);
+        }
       }
     }
   };

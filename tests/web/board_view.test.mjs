@@ -285,3 +285,93 @@ test('the board of 60 laps prints on at most two A4 pages, without the page\'s c
   assertNoProblems(problems);
   await context.close();
 });
+
+// A league week in one folder, a folder per sender: two senders under the
+// example's stored name, a third whose lap is not on the entrants list.
+const WEEK = [
+  ['alice/fast.gp3', (example) => withWordReplaced(example('hotlap-100.gp3'), HOTLAP_LAP_MS, 104000)],
+  ['bob/lap.gp3', (example) => example('hotlap-113.gp3')],
+  ['bob/slow.gp3', (example) => withWordReplaced(example('hotlap-113.gp3'), HOTLAP_LAP_MS, 107000)],
+  ['carl/mine.gp3', (example) => withTextReplaced(withWordReplaced(example('hotlap-100.gp3'), HOTLAP_LAP_MS, 103000),
+    EXAMPLE_DRIVER, 'Carl')],
+];
+const ENTRANTS = '# the week\'s entrants\nentrant,driver,folder\nAlice A.,,alice\nBob B.,,bob\n';
+
+test('an entrants file, the entrant by folder, the title, the left-out list and the file names give the bytes of pitwise --board -r', async () => {
+  const week = path.join(dir, 'week');
+  const example = (name) => new Uint8Array(fs.readFileSync(path.join(EXAMPLES, name)));
+  for (const [name, make] of WEEK) {
+    fs.mkdirSync(path.dirname(path.join(week, name)), { recursive: true });
+    fs.writeFileSync(path.join(week, name), make(example));
+  }
+  const entrants = path.join(dir, 'entrants.csv');
+  fs.writeFileSync(entrants, ENTRANTS);
+  const tool = (args) => {
+    const run = spawnSync(TOOL, ['--board', ...args, '-r', 'week'], { cwd: dir });
+    assert.equal(run.error, undefined, `cannot run ${TOOL}: ${run.error}`);
+    assert.equal(run.status, 0, run.stderr.toString());
+    return run.stdout;
+  };
+  const { page, context, problems } = await openPage(browser);
+  const runs = await page.evaluate(() => Number(document.body.dataset.runs || 0));
+  await (await page.$('#folder-input')).uploadFile(week);
+  await waitForRun(page, runs + 1);
+  await page.click('#board-tab');
+  await boardRanked(page);
+  const downloads = fs.mkdtempSync(path.join(dir, 'saved-'));
+  const { saved, detach } = await allowDownloads(browser, context, downloads);
+  await context.overridePermissions('file://', ['clipboard-read', 'clipboard-sanitized-write']);
+  const assertForms = async (args, what) => {
+    await page.click('#board-markdown');
+    await page.waitForFunction(() => /copied/.test(document.getElementById('board-status').textContent));
+    assert.deepEqual(Buffer.from(await page.evaluate(() => navigator.clipboard.readText()), 'utf8'),
+      tool([...args, '--markdown']), `the Markdown, ${what}`);
+    for (const [button, form] of [['#board-csv', '--csv'], ['#board-bbcode', '--bbcode'], ['#board-html', '--html']]) {
+      assert.deepEqual((await saved(() => page.click(button))).bytes, tool([...args, form]), `${form}, ${what}`);
+    }
+  };
+  const ranked = async () => (await boardShown(page)).tables.filter((table) => table.title !== 'Left out')
+    .flatMap((table) => table.rows.map((row) => row.File));
+  // Without a list the stored name is the entrant: one lap of the example's name counts.
+  assert.deepEqual(await ranked(), ['week/carl/mine.gp3', 'week/alice/fast.gp3']);
+
+  await page.click('#board-entrant-by-folder');
+  await boardRanked(page);
+  assert.deepEqual(await ranked(), ['week/carl/mine.gp3', 'week/alice/fast.gp3', 'week/bob/lap.gp3']);
+  await assertForms(['--entrant-by', 'folder'], 'entrant by folder');
+  await page.click('#board-entrant-by-folder');
+  await boardRanked(page);
+
+  await (await page.$('#board-entrants')).uploadFile(entrants);
+  await page.waitForFunction(() => /entrants\.csv/.test(document.getElementById('board-entrants-status').textContent));
+  await boardRanked(page);
+  assert.deepEqual(await ranked(), ['week/alice/fast.gp3', 'week/bob/lap.gp3']);
+  await assertForms(['--entrants', 'entrants.csv'], 'with the entrants file');
+
+  await page.type('#board-title', 'League week 3');
+  await page.select('#board-left-out', '1');
+  await page.select('#board-file-names', '1');
+  await boardRanked(page);
+  await assertForms(['--entrants', 'entrants.csv', '--title', 'League week 3', '--left-out', 'problems', '--file-names', 'base'],
+    'titled, problems only, base names');
+
+  // An entrants file at fault is refused in the tool's words, and the forms with it.
+  const bad = path.join(dir, 'bad-entrants.csv');
+  fs.writeFileSync(bad, 'name,driver\nAlice,,\n');
+  const refused = spawnSync(TOOL, ['--board', '--entrants', 'bad-entrants.csv', '-r', 'week'], { cwd: dir });
+  assert.equal(refused.status, 2);
+  await (await page.$('#board-entrants')).uploadFile(bad);
+  await page.waitForFunction(() => document.body.dataset.board === 'refused');
+  const status = await page.$eval('#board-status', (p) => p.textContent);
+  assert.match(status, /^The entrants file is not used: /);
+  assert.ok(refused.stderr.toString().includes(status.replace(/^The entrants file is not used: /, '')),
+    `${status} is not the tool's ${refused.stderr}`);
+  assert.ok(await page.$eval('#board-csv', (button) => button.disabled));
+  await page.click('#board-entrants-clear');
+  await boardRanked(page);
+  assert.deepEqual(await ranked(), ['mine.gp3', 'fast.gp3'], 'every driver again, by base name');
+
+  await detach();
+  assertNoProblems(problems);
+  await context.close();
+});
