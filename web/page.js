@@ -204,7 +204,7 @@
     tracks: [],         // the game's tracks by name, in its order
     aids: [],           // the aids, F1 first: { key, name, state, marker } (state, marker: their values)
     sort: null,         // { column, descending }
-    board: { ticket: 0, filesRead: 0, forms: null, entrants: null },  // the last ranking asked for, and the forms of the one shown
+    board: { ticket: 0, filesRead: 0, forms: null, entrants: null, ruleError: null },  // the last ranking asked for, and the forms of the one shown
     run: 0,             // counts runs, so a newer run stops an older one
   };
 
@@ -597,7 +597,9 @@
     $('save-json').disabled = true;
     layOutColumns();
     clearBoard(state.files.length === 0 ? 'Add files to rank.' : 'Reading the files.');
-    for (const worker of workers) worker.postMessage({ type: 'run', run, release });
+    state.board.ruleError = null;
+    const requirements = $('board-require').value;
+    for (const worker of workers) worker.postMessage({ type: 'run', run, release, requirements });
     readPending(started);
   }
 
@@ -659,6 +661,8 @@
         budget.give(message.bytes);
       } else if (message.type === 'failed') {
         stopped(message.reason);
+      } else if (message.type === 'rules-refused') {
+        if (message.run === state.run) state.board.ruleError = message.error;
       } else if (message.type === 'board') {
         showBoard(message);
       } else if (message.type === 'results') {
@@ -815,11 +819,14 @@
 
   function showBoard(message) {
     if (message.ticket !== state.board.ticket) return;  // rules changed since it was asked for
-    if (message.error !== undefined) {  // the entrants file is at fault: the tool's words
+    // A rule or the entrants file at fault: the tool's words, and no board.
+    const refusal = state.board.ruleError !== null ? `The rules are not used: ${state.board.ruleError}`
+      : message.error !== undefined ? `The entrants file is not used: ${message.error}` : null;
+    if (refusal !== null) {
       state.board.forms = null;
       for (const id of BOARD_FORMS) $(id).disabled = true;
       $('board-sections').replaceChildren();
-      $('board-status').textContent = `The entrants file is not used: ${message.error}`;
+      $('board-status').textContent = refusal;
       document.body.dataset.board = 'refused';
       return;
     }
@@ -887,6 +894,8 @@
     });
     $('board-rules').addEventListener('change', rankBoard);
     $('board-layout').addEventListener('change', rankBoard);
+    // A file's rules are checked as it is read: other rules read the files again.
+    $('board-require').addEventListener('change', () => { if (state.files.length > 0) readAll(); });
     $('board-title').addEventListener('input', rankBoard);
     $('board-entrants').addEventListener('change', async () => {
       const file = $('board-entrants').files[0];

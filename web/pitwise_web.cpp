@@ -68,6 +68,8 @@ enum BoardResult : int {
 std::string fields[kFieldCount];
 pitwise::RunContext run;  // its buffers are kept from file to file, as in the tool's loop
 std::vector<pitwise::BoardEntry> board_entries;  // the board's files, in the order named
+pitwise::BoardRules read_rules;  // the --require rules each file read is checked against (pw_board_require)
+std::string require_error;       // why the last pw_board_require was refused, in words
 std::string board_results[kBoardResultCount];
 
 // ---- a board entry, packed to pass from reader to reader -----------------
@@ -168,6 +170,7 @@ std::string pack_entry(const pitwise::BoardEntry& entry) {
     pack.text(entry.file);
     pack.text(entry.message);
     pack.text(entry.driver.value_or(std::string()));
+    pack.text(entry.rule_not_met);
     return pack.take();
 }
 
@@ -204,6 +207,7 @@ std::optional<pitwise::BoardEntry> unpack_entry(std::string_view bytes) {
     entry.message = unpack.text();
     std::string driver = unpack.text();
     if (flags & kHasDriver) entry.driver = std::move(driver);
+    entry.rule_not_met = unpack.text();
     if (!unpack.whole()) return std::nullopt;
     return entry;
 }
@@ -268,7 +272,7 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
     const pitwise::Refusal* refusal = facts.refusal();
     fields[kRefusal] = refusal ? std::string(pitwise::refusal_code(refusal->kind)) : std::string();
 
-    fields[kBoardEntry] = pack_entry(pitwise::board_entry(facts, name));
+    fields[kBoardEntry] = pack_entry(pitwise::board_entry(facts, name, read_rules));
 
     pitwise::StringSink view;
     pitwise::write_results_view_json(view, name, facts);
@@ -331,6 +335,34 @@ EMSCRIPTEN_KEEPALIVE std::size_t pw_result_size(int field) {
     return fields[field].size();
 }
 
+// Sets the --require rules the files read from now on are checked against:
+// `rules` (UTF-8) holds one rule a line, blank lines skipped. 1 when every
+// rule is read; 0, with no rule kept and the tool's message for the first
+// rule at fault as pw_board_require_error, when one is not.
+EMSCRIPTEN_KEEPALIVE int pw_board_require(const char* rules, std::size_t rules_size) {
+    read_rules.requirements.clear();
+    require_error.clear();
+    std::string_view rest = view_of(rules, rules_size);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
+        pitwise::RequirementRead read = pitwise::read_requirement(line);
+        if (!read.requirement) {
+            read_rules.requirements.clear();
+            require_error = read.error;
+            return 0;
+        }
+        read_rules.requirements.push_back(std::move(*read.requirement));
+    }
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* pw_board_require_error() { return require_error.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t pw_board_require_error_size() { return require_error.size(); }
+
 // Drops the board's files: a new run begins.
 EMSCRIPTEN_KEEPALIVE void pw_board_clear() {
     board_entries.clear();
@@ -380,6 +412,7 @@ EMSCRIPTEN_KEEPALIVE int pw_board_rank(const char* track, std::size_t track_size
         }
         rules.entrants = std::move(list.entrants);
     }
+    rules.requirements = read_rules.requirements;  // the rules line names them
     if (entrant_by_folder != 0) rules.entrant_by = pitwise::EntrantBy::folder;
     pitwise::Board board = pitwise::rank_board(board_entries, rules);
     board.layout.title = std::string(view_of(title, title_size));

@@ -101,6 +101,15 @@
 
     boardClear() { this.m._pw_board_clear(); }
 
+    // Sets the --require rules (one a line) the files read are checked
+    // against; the tool's message when one is at fault (no rule kept then), else null.
+    boardRequire(rules) {
+      const text = encoder.encode(rules);
+      if (this.withHeapBytes(text, (pointer) => this.m._pw_board_require(pointer, text.length)) !== 0) return null;
+      const pointer = this.m._pw_board_require_error();
+      return utf8.decode(this.m.HEAPU8.slice(pointer, pointer + this.m._pw_board_require_error_size()));
+    }
+
     // False for bytes that are not a board entry of this reader's making.
     boardAdd(entry) {
       return this.withHeapBytes(entry, (pointer) => this.m._pw_board_add(pointer, entry.length) !== 0);
@@ -287,6 +296,8 @@
         budget: new PageBudget(message.run), batch: [], postTimer: 0,
       };
       reader.boardClear();
+      const refused = reader.boardRequire(message.requirements ?? '');
+      if (refused !== null) postMessage({ type: 'rules-refused', run: message.run, error: refused });
     } else if (job && message.run === job.run) {
       if (message.type === 'files') {
         message.files.forEach((file, i) => job.files.push({ position: message.first + i, file }));

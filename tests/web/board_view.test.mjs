@@ -371,6 +371,36 @@ test('an entrants file, the entrant by folder, the title, the left-out list and 
   await boardRanked(page);
   assert.deepEqual(await ranked(), ['mine.gp3', 'fast.gp3'], 'every driver again, by base name');
 
+  // The league's rules, one a line: the files are read again and checked as the tool checks them.
+  const setRequired = async (text) => {
+    const runs = await page.evaluate(() => Number(document.body.dataset.runs));
+    await page.$eval('#board-require', (box, value) => {
+      box.value = value;
+      box.dispatchEvent(new Event('change', { bubbles: true }));
+    }, text);
+    await waitForRun(page, runs + 1);
+  };
+  await (await page.$('#board-entrants')).uploadFile(entrants);
+  await page.waitForFunction(() => /entrants\.csv/.test(document.getElementById('board-entrants-status').textContent));
+  await setRequired('lap_time_ms<105000\n\nlevel=Pro\n');
+  await boardRanked(page);
+  assert.deepEqual(await ranked(), ['fast.gp3']);
+  await assertForms(['--entrants', 'entrants.csv', '--title', 'League week 3', '--left-out', 'problems', '--file-names', 'base',
+    '--require', 'lap_time_ms<105000', '--require', 'level=Pro'], 'with two rules required');
+
+  // A rule at fault: the tool's words, and no board until it is mended.
+  const badRule = spawnSync(TOOL, ['--board', '--require', 'speed>3', '-r', 'week'], { cwd: dir });
+  assert.equal(badRule.status, 2);
+  await setRequired('speed>3');
+  await page.waitForFunction(() => document.body.dataset.board === 'refused');
+  const ruleStatus = await page.$eval('#board-status', (p) => p.textContent);
+  assert.match(ruleStatus, /^The rules are not used: ./);
+  assert.ok(badRule.stderr.toString().includes(ruleStatus.replace(/^The rules are not used: /, '')),
+    `${ruleStatus} is not the tool's ${badRule.stderr}`);
+  await setRequired('');
+  await boardRanked(page);
+  assert.deepEqual(await ranked(), ['fast.gp3', 'lap.gp3']);
+
   await detach();
   assertNoProblems(problems);
   await context.close();
