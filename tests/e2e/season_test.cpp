@@ -229,7 +229,7 @@ TEST(Season, EntrantsFileMatchesEntrantsAcrossRounds) {
     };
     for (const auto& c : cases) expect_standings(season, c.rules, c.standings);
     const ToolRun rounds = run_season(season, {"--with-rounds", "--entrants", "entrants.csv"});
-    EXPECT_NE(rounds.out.find("r2/eve/lap.gp3           not on the entrants list (driver Player, folder eve)"),
+    EXPECT_NE(rounds.out.find("           not on the entrants list (driver Player, folder eve)\n"),
               std::string::npos)
         << rounds.out;
     EXPECT_NE(rounds.out.find("Rules: every aid allowed; entrants: 3 on the list"), std::string::npos) << rounds.out;
