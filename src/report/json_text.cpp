@@ -1,6 +1,5 @@
 #include "report/json_text.hpp"
 
-#include <charconv>
 #include <cmath>
 
 #include "base/number_text.hpp"
@@ -8,10 +7,23 @@
 
 namespace pitwise {
 
+namespace {
+
+// A byte written as it is, one of a run copied at once: printable ASCII but
+// the quote and the backslash. Every other byte goes through the escapes.
+constexpr bool plain_json_byte(unsigned char b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\'; }
+
+}  // namespace
+
 void append_json_string(std::string& out, std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
-    for (const char c : utf8) {
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const std::size_t run = at;
+        while (at < utf8.size() && plain_json_byte(static_cast<unsigned char>(utf8[at]))) ++at;
+        out.append(utf8.data() + run, at - run);
+        if (at == utf8.size()) break;
+        const char c = utf8[at];
         const auto b = static_cast<unsigned char>(c);
         switch (c) {
             case '"': out += "\\\""; continue;
@@ -64,38 +76,19 @@ JsonBuilder& JsonBuilder::string(std::string_view utf8) {
 }
 
 JsonBuilder& JsonBuilder::latin1(std::string_view latin1) {
+    // ASCII, as most names are, is its own UTF-8
+    bool ascii = true;
+    for (const char c : latin1) ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return string(latin1);
     scratch_.clear();
     append_latin1_as_utf8(scratch_, latin1);
     return string(scratch_);
-}
-
-JsonBuilder& JsonBuilder::integer(std::int64_t value) {
-    before_value();
-    char text[24];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-    out_.append(text, end.ptr);
-    need_comma_ = true;
-    return *this;
 }
 
 JsonBuilder& JsonBuilder::real(double value) {
     if (!std::isfinite(value)) return null();
     before_value();
     append_shortest(out_, value);
-    need_comma_ = true;
-    return *this;
-}
-
-JsonBuilder& JsonBuilder::boolean(bool value) {
-    before_value();
-    out_ += value ? "true" : "false";
-    need_comma_ = true;
-    return *this;
-}
-
-JsonBuilder& JsonBuilder::null() {
-    before_value();
-    out_ += "null";
     need_comma_ = true;
     return *this;
 }

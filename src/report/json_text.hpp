@@ -2,6 +2,7 @@
 // value that places the commas.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,16 +26,40 @@ public:
     JsonBuilder& end_array() { return close(']'); }
     // The key of the next value in the current object (plain ASCII).
     JsonBuilder& key(std::string_view name);
+    // The same, given as its JSON text made beforehand: `"name":`.
+    JsonBuilder& key_text(std::string_view quoted_key) {
+        before_value();
+        out_.append(quoted_key);
+        need_comma_ = false;
+        return *this;
+    }
 
     JsonBuilder& string(std::string_view utf8);
     // Text as the game stores it, in ISO 8859-1: written as UTF-8.
     JsonBuilder& latin1(std::string_view latin1);
-    JsonBuilder& integer(std::int64_t value);
+    JsonBuilder& integer(std::int64_t value) {
+        before_value();
+        char text[24];
+        const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+        out_.append(text, static_cast<std::size_t>(end.ptr - text));
+        need_comma_ = true;
+        return *this;
+    }
     // A finite value as its round-trip text; infinity and NaN, which JSON
     // cannot hold, as null.
     JsonBuilder& real(double value);
-    JsonBuilder& boolean(bool value);
-    JsonBuilder& null();
+    JsonBuilder& boolean(bool value) {
+        before_value();
+        out_.append(value ? std::string_view("true") : std::string_view("false"));
+        need_comma_ = true;
+        return *this;
+    }
+    JsonBuilder& null() {
+        before_value();
+        out_.append("null", 4);
+        need_comma_ = true;
+        return *this;
+    }
 
 private:
     void before_value() {
