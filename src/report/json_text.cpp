@@ -1,6 +1,7 @@
 #include "report/json_text.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "base/number_text.hpp"
 #include "base/text_encoding.hpp"
@@ -13,6 +14,39 @@ namespace {
 // the quote and the backslash. Every other byte goes through the escapes.
 constexpr bool plain_json_byte(unsigned char b) { return b >= 0x20 && b < 0x80 && b != '"' && b != '\\'; }
 
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
+// Whether the eight bytes of `word` are all plain (the test above, made on
+// the eight at once: a high bit, a byte below 0x20, a quote or a backslash).
+constexpr bool plain_json_word(std::uint64_t word) {
+    const auto has_zero_byte = [](std::uint64_t w) { return (w - kEachByte) & ~w & (kEachByte * 0x80); };
+    const std::uint64_t below_space = (word - kEachByte * 0x20) & ~word;
+    return ((word | below_space) & (kEachByte * 0x80)) == 0 && has_zero_byte(word ^ (kEachByte * '"')) == 0 &&
+           has_zero_byte(word ^ (kEachByte * '\\')) == 0;
+}
+
+// Whether every byte is below 0x80, eight at a time.
+bool ascii_only(std::string_view text) {
+    std::uint64_t high = 0;
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; text.size() - at >= sizeof word; at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        high |= word;
+    }
+    for (; at < text.size(); ++at) high |= static_cast<unsigned char>(text[at]);
+    return (high & (kEachByte * 0x80)) == 0;
+}
+
+// The end of the run of plain bytes from `at`.
+std::size_t plain_run_end(std::string_view text, std::size_t at) {
+    for (std::uint64_t word = 0; text.size() - at >= sizeof word; at += sizeof word) {
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (!plain_json_word(word)) break;
+    }
+    while (at < text.size() && plain_json_byte(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view utf8) {
@@ -20,7 +54,7 @@ void append_json_string(std::string& out, std::string_view utf8) {
     out.push_back('"');
     for (std::size_t at = 0; at < utf8.size(); ++at) {
         const std::size_t run = at;
-        while (at < utf8.size() && plain_json_byte(static_cast<unsigned char>(utf8[at]))) ++at;
+        at = plain_run_end(utf8, at);
         out.append(utf8.data() + run, at - run);
         if (at == utf8.size()) break;
         const char c = utf8[at];
@@ -76,10 +110,7 @@ JsonBuilder& JsonBuilder::string(std::string_view utf8) {
 }
 
 JsonBuilder& JsonBuilder::latin1(std::string_view latin1) {
-    // ASCII, as most names are, is its own UTF-8
-    bool ascii = true;
-    for (const char c : latin1) ascii &= static_cast<unsigned char>(c) < 0x80;
-    if (ascii) return string(latin1);
+    if (ascii_only(latin1)) return string(latin1);  // ASCII, as most names are, is its own UTF-8
     scratch_.clear();
     append_latin1_as_utf8(scratch_, latin1);
     return string(scratch_);

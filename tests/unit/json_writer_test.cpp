@@ -19,6 +19,7 @@
 #include "e2e/machine_output_support.hpp"
 #include "pitwise/fields.hpp"
 #include "pitwise/writers.hpp"
+#include "report/fact_texts.hpp"
 #include "support/record_fixtures.hpp"
 
 namespace pitwise {
@@ -135,6 +136,10 @@ TEST(JsonWriter, EscapesNamesAndConvertsLatin1) {
         {"0xFC", "M\xFCller", "\"M\xC3\xBCller\""},
         {"0xFF and 0xA0", "\xFF\xA0", "\"\xC3\xBF\xC2\xA0\""},
         {"a formula, kept as it is", "=cmd|' /C calc'!A0", R"("=cmd|' /C calc'!A0")"},
+        // past the first eight bytes, where the text is scanned eight at a time
+        {"long, one escape late", "Heinz-Harald Frentzen\t", R"("Heinz-Harald Frentzen\t")"},
+        {"long, several", "Jacques \"JV\" Villeneuve\\Williams\x1F", R"("Jacques \"JV\" Villeneuve\\Williams\u001f")"},
+        {"long, 0xFC late", "Michael Schumacher-M\xFCller", "\"Michael Schumacher-M\xC3\xBCller\""},
     };
     std::string all;
     for (const Case& c : cases) {
@@ -270,6 +275,23 @@ TEST(JsonText, DoublesReadBackExactly) {
     std::string shortest;
     append_shortest(shortest, 0.1);
     EXPECT_EQ(shortest, "0.1");
+}
+
+// A wheel's setup text, written digit by digit, as printf wrote it: every
+// stored byte in each of its places.
+TEST(ReportTexts, WheelTextForEveryStoredByte) {
+    for (std::size_t row = 0; row < 7; ++row) {
+        for (unsigned value = 0; value < 256; ++value) {
+            SetupFacts setup;
+            for (auto& wheels : setup.wheel_table) wheels = {7, 12, 8, 4};
+            setup.wheel_table[row][2] = static_cast<std::uint8_t>(value);
+            const auto at = [&](std::size_t r) { return static_cast<int>(setup.wheel_table[r][2]); };
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%02d/%d/%d/%02d/%02d/%04d/%.1f", at(0), at(1), at(2), at(3), at(4),
+                          at(5) * 10, at(6) * 0.5);
+            ASSERT_EQ(wheel_text(setup, 2), expected) << "row " << row << ", value " << value;
+        }
+    }
 }
 
 TEST(JsonWriter, EarlyEndsHoldWhatTheReportShowedBeforeThem) {
