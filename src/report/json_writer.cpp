@@ -73,7 +73,14 @@ private:
             members(field);
             return;
         }
-        json_.key_text(kPlan.rows[field].key());
+        const std::string_view key = kPlan.rows[field].key();
+        switch (value.type()) {  // a key and a plain value in one piece
+            case FieldValue::Type::null: json_.key_null(key); return;
+            case FieldValue::Type::flag: json_.key_boolean(key, value.flag_value()); return;
+            case FieldValue::Type::number: json_.key_integer(key, value.number_value()); return;
+            default: break;
+        }
+        json_.key_text(key);
         write(field, value);
     }
 
