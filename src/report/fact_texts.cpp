@@ -67,7 +67,8 @@ std::string wheel_text(const SetupFacts& setup, std::size_t wheel) {
     std::string out;
     const auto append = [&out](unsigned number, std::size_t width) {
         char digits[8];
-        const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+        const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        const auto count = static_cast<std::size_t>(end - digits);
         if (count < width) out.append(width - count, '0');
         out.append(digits, count);
     };

@@ -285,7 +285,8 @@ TEST(JsonText, DoublesReadBackExactly) {
 // weights and percentages are, any bits in its range and the values at its
 // edges, each also negative.
 TEST(JsonText, ShortestOfFewDecimalsAsTheGeneralAlgorithm) {
-    std::vector<double> values = {1.5, 1.0000001, 999999.5, 1000000.5, 123456.125, 1234567.25, 0.5, 0.999, 600.0, 1e5, 598.7388,
+    std::vector<double> values = {1.5, 1.0000001, 999999.5, 1000000.5, 123456.125, 1234567.25, 0.5, 0.999, 600.0,
+                                  1e5, 598.7388,
                                   601.9139299999999, 600.5531599999999, 17592186.044416, 1759218.6044417, 19.90625};
     for (std::uint64_t m = 64; m < 200000; m += 7) values.push_back(static_cast<double>(m) / 64);
     std::mt19937_64 random(29);
@@ -322,8 +323,8 @@ TEST(ReportTexts, WheelTextForEveryStoredByte) {
             setup.wheel_table[row][2] = static_cast<std::uint8_t>(value);
             const auto at = [&](std::size_t r) { return static_cast<int>(setup.wheel_table[r][2]); };
             char expected[64];
-            std::snprintf(expected, sizeof expected, "%02d/%d/%d/%02d/%02d/%04d/%.1f", at(0), at(1), at(2), at(3), at(4),
-                          at(5) * 10, at(6) * 0.5);
+            std::snprintf(expected, sizeof expected, "%02d/%d/%d/%02d/%02d/%04d/%.1f", at(0), at(1), at(2), at(3),
+                          at(4), at(5) * 10, at(6) * 0.5);
             ASSERT_EQ(wheel_text(setup, 2), expected) << "row " << row << ", value " << value;
         }
     }
