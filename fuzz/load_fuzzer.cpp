@@ -30,10 +30,16 @@
 // every entry lands in exactly one place, the places agree with the laps
 // (positions, gaps, the file that counts instead), and every form is written
 // in valid UTF-8, the CSV and JSON Lines with one record per file.
+// The organiser's week: the whole input is read as an entrants file and
+// bytes 20..31 as a --require rule; what reads as one joins the rules
+// (byte 11's top bit: an entrants list of the name's first folder and of
+// the driver's name when the input reads as none; byte 10's low bit: the
+// entrant by first folder), so entrants and rules are fed too and every file
+// still lands exactly once.
 //
-// The season: the same entries cut into up to three rounds (bytes 20 and 21:
-// where the cuts fall; byte 22: one track a round, the drop, the fastest
-// split), ranked with the same rules. Every file of every round lands in
+// The season: the same entries cut into up to three rounds (bytes 20 and 21,
+// the rule's first: where the cuts fall; byte 22: one track a round, the
+// drop, the fastest split), ranked with the same rules, entrants too. Every file of every round lands in
 // exactly one place of its round, a lap of another round's image is left
 // out only after the round that holds it, the standings add up, and every
 // form is written in valid UTF-8, the CSV and JSON Lines a record per entrant.
@@ -132,12 +138,33 @@ constexpr std::size_t kBoardNameAt = 12;
 constexpr std::size_t kBoardNameLength = 8;
 constexpr std::size_t kBoardRing = 8;
 
-pitwise::BoardRules board_rules_for(pitwise::ByteView file) {
+constexpr std::size_t kRequireAt = 20;
+constexpr std::size_t kRequireLength = 12;
+
+pitwise::BoardRules board_rules_for(pitwise::ByteView file, const pitwise::FileFacts& facts, const std::string& name) {
     const std::uint8_t which = file.u8(kBoardRulesAt);
     pitwise::BoardRules rules;
     if (which & 0x01) rules.track_index = which >> 4;
     if (which & 0x02) rules.release = (which & 0x04) ? 113 : 100;
     if (which & 0x08) rules.allowed_aids = file.u8(kAidsAllowedAt);
+    if (file.u8(kAidsAllowedAt) & 0x01) rules.entrant_by = pitwise::EntrantBy::folder;
+    std::string rule;
+    for (std::size_t i = 0; i < kRequireLength; ++i) rule.push_back(static_cast<char>(file.u8(kRequireAt + i)));
+    const pitwise::RequirementRead read = pitwise::read_requirement(rule.substr(0, rule.find('\0')));
+    require(read.requirement.has_value() != !read.error.empty(), "a rule reads as a rule or as its fault");
+    if (read.requirement) rules.requirements.push_back(*read.requirement);
+    pitwise::EntrantsList list = pitwise::read_entrants(
+        std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+    if (list.error.empty()) {
+        rules.entrants = std::move(list.entrants);
+    } else if (which & 0x80) {
+        const pitwise::BoardEntry entry = pitwise::board_entry(facts, name);
+        const std::string folder = pitwise::first_folder(entry);
+        const std::string driver = pitwise::latin1_to_utf8(entry.driver.value_or(""));
+        const std::string csv = "entrant,driver,folder\nby folder,,\"" + folder + "\"\nby name,\"" + driver + "\",\n";
+        list = pitwise::read_entrants(csv);
+        if (list.error.empty()) rules.entrants = std::move(list.entrants);
+    }
     return rules;
 }
 
@@ -187,7 +214,9 @@ void check_board_places(const pitwise::Board& board) {
             require(lap.position == (tied ? track.laps[k - 1].position : k + 1), "a position is 1 + the faster laps");
         }
     }
-    for (const pitwise::LeftOut& left : board.left_out) {
+    for (std::size_t k = 0; k < board.left_out.size(); ++k) {
+        const pitwise::LeftOut& left = board.left_out[k];
+        require(k == 0 || board.left_out[k - 1].reason <= left.reason, "the files left out are in the order of reasons");
         ++places.at(left.entry);
         if (left.reason != pitwise::LeftOutReason::same_lap && left.reason != pitwise::LeftOutReason::not_best) continue;
         const pitwise::BoardEntry& entry = entries.at(left.entry);
@@ -197,9 +226,9 @@ void check_board_places(const pitwise::Board& board) {
             require(counted.image_digest == entry.image_digest && left.counted < left.entry,
                     "the same lap is an earlier file's image");
         } else {
-            require(counted.driver == entry.driver && counted.track_index == entry.track_index &&
-                        *counted.lap_ms <= *entry.lap_ms,
-                    "a driver's best is theirs, on the track, no slower");
+            require(counted.entrant == entry.entrant && counted.track_index == entry.track_index &&
+                        *counted.lap_ms <= *entry.lap_ms && left.equal_lap == (*counted.lap_ms == *entry.lap_ms),
+                    "an entrant's best is theirs, on the track, no slower");
         }
     }
     require(std::all_of(places.begin(), places.end(), [](int n) { return n == 1; }),
@@ -212,18 +241,21 @@ struct BoardRing {
     std::size_t next = 0;
 };
 
-void check_board(BoardRing& ring, const pitwise::FileFacts& facts, pitwise::ByteView file) {
-    ring.entries[ring.next++ % kBoardRing] = pitwise::board_entry(facts, board_name_for(file));
+// Returns the rules the board was ranked by, for the season.
+pitwise::BoardRules check_board(BoardRing& ring, const pitwise::FileFacts& facts, pitwise::ByteView file) {
+    const std::string name = board_name_for(file);
+    pitwise::BoardRules rules = board_rules_for(file, facts, name);
+    ring.entries[ring.next++ % kBoardRing] = pitwise::board_entry(facts, name, rules);
     std::vector<pitwise::BoardEntry> entries;
     for (const auto& entry : ring.entries) {
         if (entry) entries.push_back(*entry);
     }
     const std::size_t count = entries.size();
-    const pitwise::Board board = pitwise::rank_board(std::move(entries), board_rules_for(file));
+    const pitwise::Board board = pitwise::rank_board(std::move(entries), rules);
     check_board_places(board);
 
     for (const pitwise::BoardForm form :
-         {pitwise::BoardForm::text, pitwise::BoardForm::markdown, pitwise::BoardForm::html}) {
+         {pitwise::BoardForm::text, pitwise::BoardForm::markdown, pitwise::BoardForm::html, pitwise::BoardForm::bbcode}) {
         board_form(board, form);
     }
     const std::string csv = board_form(board, pitwise::BoardForm::csv);
@@ -243,15 +275,16 @@ void check_board(BoardRing& ring, const pitwise::FileFacts& facts, pitwise::Byte
         at = end + 1;
     }
     require(lines == count, "the board's JSON Lines have a line per file");
+    return rules;
 }
 
 constexpr std::size_t kSeasonCutsAt = 20;
 constexpr std::size_t kSeasonRulesAt = 22;
 
-pitwise::SeasonRules season_rules_for(pitwise::ByteView file) {
+pitwise::SeasonRules season_rules_for(pitwise::ByteView file, const pitwise::BoardRules& board_rules) {
     const std::uint8_t which = file.u8(kSeasonRulesAt);
     pitwise::SeasonRules rules;
-    rules.board = board_rules_for(file);
+    rules.board = board_rules;
     rules.round_track = (which & 0x01) == 0;
     rules.drop = (which >> 1) & 0x03;
     rules.fastest_split = (which >> 3) & 0x01;
@@ -311,7 +344,7 @@ void check_standings(const pitwise::Season& season) {
     require(results <= ranked, "every result of an entrant is a ranked lap");
 }
 
-void check_season(const BoardRing& ring, pitwise::ByteView file) {
+void check_season(const BoardRing& ring, pitwise::ByteView file, const pitwise::BoardRules& rules) {
     std::vector<pitwise::BoardEntry> entries;
     for (const auto& entry : ring.entries) {
         if (entry) entries.push_back(*entry);
@@ -326,7 +359,7 @@ void check_season(const BoardRing& ring, pitwise::ByteView file) {
     rounds[0].name = "week 1";
     rounds[1].name = board_name_for(file);  // any bytes
     rounds[2].name = "week 1";
-    const pitwise::Season season = pitwise::rank_season(std::move(rounds), season_rules_for(file));
+    const pitwise::Season season = pitwise::rank_season(std::move(rounds), season_rules_for(file, rules));
     std::size_t files = 0;
     for (std::size_t r = 0; r < season.rounds.size(); ++r) {
         check_round(season, r);
@@ -412,8 +445,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check_records(from_bytes);
     check_field(from_bytes);
-    check_board(g_board, from_bytes, file);
-    check_season(g_board, file);
+    const pitwise::BoardRules rules = check_board(g_board, from_bytes, file);
+    check_season(g_board, file, rules);
 
     const pitwise::ByteView head(data, std::min(size, kHeaderSize));
     const std::optional<pitwise::FileFacts> early = pitwise::verdict_before_body(head, size);

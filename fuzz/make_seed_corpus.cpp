@@ -104,6 +104,18 @@ std::vector<Seed> load_seeds() {
     add("hotlap-100-forced-110", with_release_choice(hotlap100, kForceValue, 110));
     add("race-113-forced-minus-5", with_release_choice(race113, kForceValue, -5));
 
+    // The organiser's week: a hotlap whose free header bytes hold a --require
+    // rule (bytes 20..31) and ask for an entrants list of its own name (byte
+    // 11's top bit), and an entrants file, which the reader refuses and the
+    // board's list reader takes.
+    Bytes ruled = hotlap100;
+    const std::string rule = "level=Pro";
+    for (std::size_t i = 0; i < rule.size(); ++i) ruled[20 + i] = static_cast<std::uint8_t>(rule[i]);
+    ruled[11] = 0x80;
+    add("hotlap-100-level-rule", with_release_choice(ruled, 0));
+    const std::string entrants = "entrant,driver,folder\n# a comment\nAnn A,Gia Greystone,ann\n\"B, B\",,bob/x\n";
+    add("entrants-file", Bytes(entrants.begin(), entrants.end()));
+
     // Broken containers.
     const Bytes small_image(64, 0);
     for (const std::uint8_t kind : kRejectedKinds)

@@ -156,6 +156,7 @@ std::string pack_entry(const pitwise::BoardEntry& entry) {
     pack.word(static_cast<std::uint32_t>(entry.track_index));
     pack.word(static_cast<std::uint32_t>(entry.release));
     pack.byte(entry.aids_in_use.value_or(0));
+    pack.byte(entry.aids_logged.value_or(0));
     pack.word(entry.lap_ms.value_or(0));
     pack.word(entry.splits ? entry.splits->split1 : 0);
     pack.word(entry.splits ? entry.splits->split2 : 0);
@@ -173,7 +174,7 @@ std::optional<pitwise::BoardEntry> unpack_entry(std::string_view bytes) {
     Unpacker unpack(bytes);
     pitwise::BoardEntry entry;
     const std::uint8_t kind = unpack.byte();
-    if (kind > static_cast<std::uint8_t>(pitwise::EntryKind::hotlap)) return std::nullopt;
+    if (kind > static_cast<std::uint8_t>(pitwise::EntryKind::not_gp3_file)) return std::nullopt;
     entry.kind = static_cast<pitwise::EntryKind>(kind);
     const std::uint8_t flags = unpack.byte();
     entry.reported = (flags & kReported) != 0;
@@ -181,7 +182,11 @@ std::optional<pitwise::BoardEntry> unpack_entry(std::string_view bytes) {
     entry.track_index = static_cast<std::int32_t>(unpack.word());
     entry.release = static_cast<std::int32_t>(unpack.word());
     const std::uint8_t aids = unpack.byte();
-    if (flags & kHasAids) entry.aids_in_use = aids;
+    const std::uint8_t logged = unpack.byte();
+    if (flags & kHasAids) {
+        entry.aids_in_use = aids;
+        entry.aids_logged = logged;
+    }
     const std::uint32_t lap = unpack.word();
     if (flags & kHasLap) entry.lap_ms = lap;
     pitwise::Splits splits;

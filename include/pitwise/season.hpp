@@ -48,10 +48,12 @@ struct SeasonRules {
 };
 
 // One round as given: its name (shown as it is, bytes that are not UTF-8
-// read as ISO 8859-1) and the entries of its files, in the order named.
+// read as ISO 8859-1), the entries of its files, in the order named, and
+// how its board is laid out in the forms people read.
 struct SeasonRound {
     std::string name;
     std::vector<BoardEntry> entries;
+    BoardLayout layout = {};
 };
 
 // An entrant's result in one round.
@@ -62,7 +64,7 @@ struct RoundResult {
 };
 
 struct Standing {
-    std::string entrant;              // as season_entrant gives it
+    std::string entrant;              // as season_entrant gives it (UTF-8)
     std::uint32_t position = 0;       // 1 + the number of entrants ahead
     std::uint64_t points = 0;         // over the rounds counted
     std::vector<RoundResult> rounds;  // one per round, in the season's order
@@ -83,8 +85,10 @@ struct Season {
 
 Season rank_season(std::vector<SeasonRound> rounds, const SeasonRules& rules);
 
-// The entrant a ranked lap counts for: the driver's name as the board tells
-// drivers apart (ISO 8859-1, as stored).
+// The entrant a ranked lap counts for: the board's entrant of its file
+// (BoardEntry::entrant, UTF-8: the driver's compared name, or the entrant
+// of --entrants or --entrant-by folder), so that entrants are matched
+// across rounds as the board matches them within one.
 std::string season_entrant(const Board& board, const RankedLap& lap);
 
 // The points of a place: points[place - 1], 0 past the list.

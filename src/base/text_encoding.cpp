@@ -77,4 +77,23 @@ std::optional<std::string> utf8_to_latin1(std::string_view utf8) {
     return latin1;
 }
 
+std::string name_for_terminal(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const Utf8Char c = decode_utf8(bytes);
+        if (c.length == 0) {
+            const auto b = static_cast<unsigned char>(bytes.front());
+            out.push_back(b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0) ? '?' : bytes.front());
+            bytes.remove_prefix(1);
+            continue;
+        }
+        const char32_t p = c.code_point;
+        if (p < 0x20 || (p >= 0x7F && p < 0xA0)) out.push_back('?');
+        else out.append(bytes.substr(0, c.length));
+        bytes.remove_prefix(c.length);
+    }
+    return out;
+}
+
 }  // namespace pitwise

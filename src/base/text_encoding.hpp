@@ -52,4 +52,10 @@ std::string utf8_or_latin1(std::string_view bytes);
 // bytes are not well-formed UTF-8.
 std::optional<std::string> utf8_to_latin1(std::string_view utf8);
 
+// A name (a file's, as given: UTF-8 or any bytes) made safe for a terminal:
+// every control character shown as '?': C0 and DEL, C1 written in UTF-8,
+// and a lone byte 0x80 to 0x9F that is no part of a UTF-8 character (a
+// terminal may take it for a C1 control). Other bytes as they are.
+std::string name_for_terminal(std::string_view bytes);
+
 }  // namespace pitwise

@@ -9,7 +9,8 @@ std::string board_csv_cell(const BoardColumnRow& column, const BoardRecord& reco
     const BoardCell cell = column.get(record);
     if (!cell.set) return {};
     switch (column.kind) {
-        case BoardCellKind::text:
+        case BoardCellKind::text:  // on a terminal, control characters are shown as "?" here too
+            return csv_text_cell(record.board.layout.visible_controls ? shown_text(cell.text) : cell.text);
         case BoardCellKind::word:
         case BoardCellKind::lap_time: return csv_text_cell(cell.text);
         case BoardCellKind::time_ms: return is_time(cell.number) ? std::to_string(cell.number) : std::string();
@@ -59,7 +60,8 @@ std::string board_shown_cell(const BoardColumnRow& column, const BoardRecord& re
         case BoardCellKind::count: return std::to_string(cell.number);
         case BoardCellKind::gap_ms: return gap_text(cell.number);
         case BoardCellKind::flag: return cell.number != 0 ? "true" : "false";
-        case BoardCellKind::aids: return aids_text(static_cast<std::uint8_t>(cell.number));
+        case BoardCellKind::aids:
+            return shown_aids_text(static_cast<std::uint8_t>(cell.number), record.entry.aids_logged.value_or(0));
     }
     return {};
 }

@@ -104,7 +104,7 @@ inline std::optional<std::uint32_t> split(const R& r, std::uint32_t Splits::*whi
 
 // clang-format off
 inline constexpr BoardColumnRow kBoardColumns[] = {
-    board_column("file", "File", K::text, [](const R& r) { return text_cell(file_text(r.entry.file)); }),
+    board_column("file", "File", K::text, [](const R& r) { return text_cell(board_file_text(r.board, r.entry.file)); }),
     board_column("track", "", K::text, [](const R& r) {
         return r.entry.reported ? text_cell(track_text(r.entry.track_index)) : BoardCell{}; }),
     board_column("position", "Pos", K::count, [](const R& r) {
@@ -131,6 +131,9 @@ inline constexpr BoardColumnRow kBoardColumns[] = {
         return r.left_out ? text_cell(std::string(left_out_code(r.left_out->reason))) : BoardCell{}; }),
     board_column("reason", "Reason", K::text, [](const R& r) {
         return r.left_out ? text_cell(left_out_text(r.board, *r.left_out)) : BoardCell{}; }),
+    // Whose lap it is (BoardEntry::entrant): the driver's compared name without a list.
+    board_column("entrant", "Entrant", K::text, [](const R& r) {
+        return r.entry.entrant.empty() ? BoardCell{} : text_cell(r.entry.entrant); }),
 };
 // clang-format on
 
@@ -182,7 +185,11 @@ constexpr std::array<std::size_t, Count> board_columns_named(const BoardColumnRo
 // the order people read them.
 inline constexpr std::array kTrackColumns = board_columns_named(kBoardColumns,
     {"position", "driver", "lap_time", "gap_ms", "split1_ms", "split2_ms", "aids", "release", "file"});
-inline constexpr std::array kLeftOutColumns = board_columns_named(kBoardColumns, {"file", "reason"});
+// With entrants that are not the drivers' names (a list, or folders), a
+// track's table names them beside the driver.
+inline constexpr std::array kTrackEntrantColumns = board_columns_named(kBoardColumns,
+    {"position", "entrant", "driver", "lap_time", "gap_ms", "split1_ms", "split2_ms", "aids", "release", "file"});
+inline constexpr std::array kLeftOutColumns = board_columns_named(kBoardColumns, {"file", "entrant", "reason"});
 
 // The cell of `column` for `record` in each form.
 std::string board_csv_cell(const BoardColumnRow& column, const BoardRecord& record);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/text_encoding.hpp"
+#include "board/text_folding.hpp"
 #include "image/name_tables.hpp"
 #include "pitwise/board.hpp"
 #include "report/fact_texts.hpp"
@@ -17,12 +18,22 @@ std::string without_trailing_blanks(std::string_view name) {
     return std::string(end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1));
 }
 
-std::uint8_t aids_in_use(const ControllerFacts& controller) {
+std::uint8_t aid_bits(const ControllerFacts& controller, bool (*counts)(const AidFacts&)) {
     std::uint8_t bits = 0;
     for (std::size_t i = 0; i < controller.aids.size(); ++i) {
-        if (controller.aids[i].in_use()) bits = static_cast<std::uint8_t>(bits | (1u << i));
+        if (counts(controller.aids[i])) bits = static_cast<std::uint8_t>(bits | (1u << i));
     }
     return bits;
+}
+
+// Stored splits must run split 1 < split 2 < lap; a split not stored is not checked.
+bool plausible(std::uint32_t lap, const std::optional<Splits>& splits) {
+    if (!splits) return true;
+    const bool first = is_time(splits->split1) && splits->split1 != 0;
+    const bool second = is_time(splits->split2) && splits->split2 != 0;
+    if (first && splits->split1 >= lap) return false;
+    if (second && splits->split2 >= lap) return false;
+    return !(first && second && splits->split1 >= splits->split2);
 }
 
 // A lap the board can rank: a time, and not 0:00.000, which no lap takes.
@@ -51,6 +62,7 @@ bool same_name_folded(std::string_view utf8, std::string_view latin1) {
 BoardEntry board_entry(const FileFacts& facts, std::string_view name) {
     BoardEntry entry;
     entry.file = std::string(name);
+    entry.relative = entry.file;
     entry.image_digest = facts.image_digest;
     const ReportFacts* report = facts.report();
     if (report == nullptr) {
@@ -61,7 +73,10 @@ BoardEntry board_entry(const FileFacts& facts, std::string_view name) {
     entry.reported = true;
     entry.track_index = report->session.track_index;
     entry.release = report->session.release;
-    if (report->controller) entry.aids_in_use = aids_in_use(*report->controller);
+    if (report->controller) {
+        entry.aids_in_use = aid_bits(*report->controller, [](const AidFacts& aid) { return aid.in_use(); });
+        entry.aids_logged = aid_bits(*report->controller, [](const AidFacts& aid) { return aid.logged; });
+    }
     if (report->car) {
         entry.driver = without_trailing_blanks(report->car->driver);
         if (const HotlapTimes* times = std::get_if<HotlapTimes>(&report->car->times)) {
@@ -76,7 +91,27 @@ BoardEntry board_entry(const FileFacts& facts, std::string_view name) {
     else if (facts.checksum_mismatch) entry.kind = EntryKind::checksum_mismatch;
     else if (!report->session.is_hotlap) entry.kind = EntryKind::saved_game;
     else if (!entry.lap_ms) entry.kind = EntryKind::no_lap_time;
+    else if (!plausible(*entry.lap_ms, entry.splits)) entry.kind = EntryKind::implausible;
     else entry.kind = EntryKind::hotlap;
+    return entry;
+}
+
+BoardEntry board_entry(const FileFacts& facts, std::string_view name, const BoardRules& rules) {
+    BoardEntry entry = board_entry(facts, name);
+    if (entry.kind != EntryKind::hotlap) return entry;
+    for (const Requirement& requirement : rules.requirements) {
+        entry.rule_not_met = requirement_failure(requirement, facts, name);
+        if (!entry.rule_not_met.empty()) break;
+    }
+    return entry;
+}
+
+BoardEntry skipped_entry(std::string_view name, std::string_view message) {
+    BoardEntry entry;
+    entry.file = std::string(name);
+    entry.relative = entry.file;
+    entry.kind = EntryKind::not_gp3_file;
+    entry.message = std::string(message);
     return entry;
 }
 
@@ -86,6 +121,22 @@ std::optional<std::int32_t> track_named(std::string_view utf8_name) {
         if (same_name_folded(name, track_name(index))) return index;
     }
     return std::nullopt;
+}
+
+std::optional<std::int32_t> track_beginning(std::string_view utf8_name) {
+    if (const std::optional<std::int32_t> whole = track_named(utf8_name)) return whole;
+    const std::string wanted = folded_text(utf8_or_latin1(utf8_name));
+    if (wanted.empty()) return std::nullopt;
+    for (std::int32_t index = 0; index < kTrackCount; ++index) {
+        if (folded_text(latin1_to_utf8(track_name(index))) == wanted) return index;
+    }
+    std::optional<std::int32_t> found;
+    for (std::int32_t index = 0; index < kTrackCount; ++index) {
+        if (!folded_text(latin1_to_utf8(track_name(index))).starts_with(wanted)) continue;
+        if (found) return std::nullopt;  // more than one track begins so
+        found = index;
+    }
+    return found;
 }
 
 }  // namespace pitwise

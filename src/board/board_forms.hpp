@@ -18,6 +18,10 @@ void write_board_html(OutputSink& out, const Board& board);
 void write_board_bbcode(OutputSink& out, const Board& board);
 void write_board_sections_json(OutputSink& out, const Board& board);
 
+// A table's heading row and rows aligned in columns, a line each (the text
+// form's tables, and BBCode's inside [code]).
+std::string aligned_rows(const DisplayTable& table);
+
 // One table (its title, headings and rows) in each form that people read,
 // and the escapes of those forms: for the board's sections and for other
 // tables written the same way (the field of a saved game).
@@ -33,9 +37,10 @@ void write_html_page_end(OutputSink& out);
 std::string bbcode_escaped(std::string_view text);
 void write_bbcode_table(OutputSink& out, const DisplayTable& table);
 
-// A form that people read, for a writer that puts tables and boards of its
-// own on one page (the season's standings, with each round's board): the
-// board's sections as that form writes them, and a heading above a part.
+// A form that people read: the board's sections as that form writes them
+// (the board's writers use them), and a heading above a part, for a writer
+// that puts tables and boards of its own on one page (the season's
+// standings, with each round's board).
 struct PageForm {
     SectionForm sections;
     std::string (*heading)(std::string_view text);  // the text escaped, as a heading of the form

@@ -31,6 +31,19 @@ std::string aids_text(const std::optional<std::uint8_t>& aids) {
     return text;
 }
 
+std::string shown_aids_text(std::uint8_t in_use, std::uint8_t logged) {
+    if (in_use == 0) return "none";
+    std::string text;
+    for (std::size_t i = 0; i < kAidNames.size(); ++i) {
+        if ((in_use & (1u << i)) == 0) continue;
+        if (!text.empty()) text += ' ';
+        text += 'F';
+        text += static_cast<char>('1' + i);
+        if ((logged & (1u << i)) != 0) text += '+';
+    }
+    return text;
+}
+
 std::string track_text(std::int32_t index) { return latin1_to_utf8(track_name(index)); }
 
 std::string track_title(std::int32_t index) {
@@ -39,6 +52,15 @@ std::string track_title(std::int32_t index) {
 }
 
 std::string file_text(std::string_view name) { return utf8_or_latin1(name); }
+
+std::string board_file_text(const Board& board, std::string_view name) {
+    switch (board.layout.file_names) {
+        case FileNames::path: break;
+        case FileNames::base: name = name.substr(name.find_last_of("/\\") + 1); break;
+        case FileNames::none: return {};
+    }
+    return file_text(name);
+}
 
 std::string lap_text(const BoardEntry& entry) {
     if (!entry.lap_ms) return {};
@@ -60,7 +82,12 @@ std::string rules_text(const BoardRules& rules) {
         if (rules.allowed_aids == 0) aids += "none";
         else append_aid_numbers(aids, rules.allowed_aids, ", ");
         add(aids);
+    } else {
+        add("every aid allowed");
     }
+    for (const Requirement& requirement : rules.requirements) add(requirement.text);
+    if (rules.entrants) add(filled("entrants: %s on the list", {std::to_string(rules.entrants->size())}));
+    else if (rules.entrant_by == EntrantBy::folder) add("entrants: one per first folder");
     return text;
 }
 

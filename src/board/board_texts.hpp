@@ -17,6 +17,12 @@ namespace pitwise {
 // empty when the aids were not read.
 std::string aids_text(const std::optional<std::uint8_t>& aids);
 
+// The aids in use as the tables people read show them: "F1 F2+", each aid
+// the controller log shows in use marked "+" (kAidsKey), "none" when none is.
+std::string shown_aids_text(std::uint8_t in_use, std::uint8_t logged);
+inline constexpr std::string_view kAidsKey =
+    "Aids: F1 switched on in the file; F1+ used, as its controller log shows";
+
 // The game's tracks: index 0 to 15.
 inline constexpr std::int32_t kTrackCount = 16;
 
@@ -28,6 +34,9 @@ std::string track_title(std::int32_t index);
 
 // A file's name as given, in UTF-8 (bytes that are not UTF-8 read as ISO 8859-1).
 std::string file_text(std::string_view name);
+// A file's name as the board shows it (BoardLayout::file_names): as given,
+// its last part only, or empty.
+std::string board_file_text(const Board& board, std::string_view name);
 
 // The lap time as the board shows it: "1:45.337", with a "*" when it is the
 // file's fastest lap (its first lap set holds no time); empty without a lap.
@@ -36,8 +45,8 @@ std::string lap_text(const BoardEntry& entry);
 inline constexpr std::string_view kFastestLapNote =
     "* the file's first lap set holds no time: its fastest lap is ranked";
 
-// "Rules: track Monza; release 1.13; aids allowed: F2, F6", or empty when
-// the board has no rules.
+// "Rules: track Monza; release 1.13; aids allowed: F2, F6; level=Ace",
+// "Rules: every aid allowed" without rules.
 std::string rules_text(const BoardRules& rules);
 
 // The pieces one after the other.

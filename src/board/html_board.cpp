@@ -81,7 +81,7 @@ void write_html_table(OutputSink& out, const DisplayTable& table) {
         text += "</tr>\n";
     }
     text += "</tbody>\n</table>\n</div>\n";
-    if (table.fastest_lap_note) text += joined({"<p>", html_escaped(kFastestLapNote), "</p>\n"});
+    for (const std::string& note : table.notes) text += joined({"<p>", html_escaped(note), "</p>\n"});
     text += "</section>\n";
     out.write(text);
 }
@@ -94,9 +94,8 @@ void write_html_page_start(OutputSink& out, std::string_view title) {
 void write_html_page_end(OutputSink& out) { out.write(kPageEnd); }
 
 void write_board_html(OutputSink& out, const Board& board) {
-    write_html_page_start(out, "Hotlap board");
-    const auto paragraph = [](std::string_view text) { return joined({"<p>", html_escaped(text), "</p>\n"}); };
-    write_sections(out, board, {"", paragraph, write_html_table});
+    write_html_page_start(out, board.layout.title.empty() ? std::string("Hotlap board") : shown_text(board.layout.title));
+    write_sections(out, board, html_page_form().sections);
     write_html_page_end(out);
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "base/text_encoding.hpp"
 #include "pitwise/board.hpp"
 
 namespace pitwise {
@@ -22,10 +23,16 @@ std::optional<LeftOut> reason_alone(const BoardEntry& entry, std::size_t index, 
         case EntryKind::checksum_mismatch: out.reason = LeftOutReason::checksum_mismatch; return out;
         case EntryKind::saved_game: out.reason = LeftOutReason::not_a_hotlap; return out;
         case EntryKind::no_lap_time: out.reason = LeftOutReason::no_lap_time; return out;
+        case EntryKind::implausible: out.reason = LeftOutReason::implausible; return out;
+        case EntryKind::not_gp3_file: out.reason = LeftOutReason::not_gp3_file; return out;
         case EntryKind::hotlap: break;
     }
     if (!entry.lap_ms) {  // an entry made by hand may lack what board_entry always gives a hotlap
         out.reason = LeftOutReason::no_lap_time;
+        return out;
+    }
+    if (!entrant_of(entry, rules)) {
+        out.reason = LeftOutReason::not_entrant;
         return out;
     }
     if (rules.track_index && entry.track_index != *rules.track_index) {
@@ -43,6 +50,10 @@ std::optional<LeftOut> reason_alone(const BoardEntry& entry, std::size_t index, 
         out.aids_not_allowed = forbidden;
         return out;
     }
+    if (!entry.rule_not_met.empty()) {
+        out.reason = LeftOutReason::rule_not_met;
+        return out;
+    }
     return std::nullopt;
 }
 
@@ -55,9 +66,26 @@ LeftOut left_for_other(std::size_t entry, LeftOutReason reason, std::size_t coun
     return out;
 }
 
-// A driver's laps on one track compete with each other.
-std::pair<std::int32_t, std::string> driver_key(const BoardEntry& entry) {
-    return {entry.track_index, entry.driver.value_or(std::string())};
+// An entrant's laps on one track compete with each other.
+std::pair<std::int32_t, std::string> entrant_key(const BoardEntry& entry) {
+    return {entry.track_index, entry.entrant};
+}
+
+// The compared names that come from more than one first-level folder.
+std::vector<NameCheck> name_checks(const std::vector<BoardEntry>& entries) {
+    std::map<std::string, std::vector<std::string>> folders_of;
+    for (const BoardEntry& entry : entries) {
+        if (!entry.driver) continue;
+        const std::string folder = first_folder(entry);
+        if (folder.empty()) continue;
+        std::vector<std::string>& folders = folders_of[compared_name(latin1_to_utf8(*entry.driver))];
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    std::vector<NameCheck> checks;
+    for (auto& [name, folders] : folders_of) {
+        if (folders.size() > 1) checks.push_back(NameCheck{name, std::move(folders)});
+    }
+    return checks;
 }
 
 // The game's tracks in their order, then other indices in theirs.
@@ -77,6 +105,10 @@ Board rank_board(std::vector<BoardEntry> entries, const BoardRules& rules, const
     Board board;
     board.entries = std::move(entries);
     board.rules = rules;
+    for (BoardEntry& entry : board.entries) {
+        if (entry.driver) entry.entrant = entrant_of(entry, rules).value_or(std::string());
+    }
+    board.name_checks = name_checks(board.entries);
     const std::vector<BoardEntry>& all = board.entries;
 
     std::vector<std::optional<LeftOut>> verdicts(all.size());
@@ -85,7 +117,7 @@ Board rank_board(std::vector<BoardEntry> entries, const BoardRules& rules, const
         if (verdict.entry < all.size()) aside[verdict.entry] = &verdict;
     }
     std::map<ImageDigest, std::size_t> first_of_image;
-    std::map<std::pair<std::int32_t, std::string>, std::size_t> best_of_driver;  // by track and driver
+    std::map<std::pair<std::int32_t, std::string>, std::size_t> best_of_driver;  // by track and entrant
     for (std::size_t i = 0; i < all.size(); ++i) {
         verdicts[i] = reason_alone(all[i], i, rules);
         if (!verdicts[i] && aside[i] != nullptr) verdicts[i] = *aside[i];
@@ -97,20 +129,26 @@ Board rank_board(std::vector<BoardEntry> entries, const BoardRules& rules, const
                 continue;
             }
         }
-        const auto [best, fresh] = best_of_driver.emplace(driver_key(all[i]), i);
+        const auto [best, fresh] = best_of_driver.emplace(entrant_key(all[i]), i);
         if (!fresh && *all[i].lap_ms < *all[best->second].lap_ms) best->second = i;
     }
 
     std::map<std::int32_t, std::vector<std::size_t>, bool (*)(std::int32_t, std::int32_t)> by_track(track_order);
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (verdicts[i]) continue;
-        const std::size_t best = best_of_driver.at(driver_key(all[i]));
-        if (best != i) verdicts[i] = left_for_other(i, LeftOutReason::not_best, best);
+        const std::size_t best = best_of_driver.at(entrant_key(all[i]));
+        if (best != i) {
+            verdicts[i] = left_for_other(i, LeftOutReason::not_best, best);
+            verdicts[i]->equal_lap = *all[i].lap_ms == *all[best].lap_ms;
+        }
         else by_track[all[i].track_index].push_back(i);
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (verdicts[i]) board.left_out.push_back(*verdicts[i]);
     }
+    // Problems first, in the order of the reasons; each reason's files in the order named.
+    std::stable_sort(board.left_out.begin(), board.left_out.end(),
+                     [](const LeftOut& a, const LeftOut& b) { return a.reason < b.reason; });
 
     for (auto& [track, laps] : by_track) {
         // Entries are in the order named, so a stable sort keeps equal times in that order.

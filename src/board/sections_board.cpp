@@ -39,7 +39,9 @@ void table(OutputSink& out, const DisplayTable& table) {
         json.end_array();
     }
     json.end_array().key("note");
-    if (table.fastest_lap_note) json.string(kFastestLapNote);
+    std::string notes;  // one line each
+    for (const std::string& note : table.notes) notes += (notes.empty() ? "" : "\n") + note;
+    if (!notes.empty()) json.string(notes);
     else json.null();
     json.end_object();
     out.write(text);

@@ -42,7 +42,7 @@ void hang_marks(std::vector<std::string>& headings, std::vector<std::vector<std:
 
 }  // namespace
 
-void write_text_table(OutputSink& out, const DisplayTable& table) {
+std::string aligned_rows(const DisplayTable& table) {
     std::vector<std::string> headings;
     for (const BoardColumn& column : table.columns) headings.emplace_back(column.heading);
     std::vector<std::vector<std::string>> rows = table.rows;
@@ -57,16 +57,17 @@ void write_text_table(OutputSink& out, const DisplayTable& table) {
     const auto line = [&](const std::vector<std::string>& cells) {
         return std::vector<std::string_view>(cells.begin(), cells.end());
     };
-    std::string text = joined({table.title, "\n"});
+    std::string text;
     append_line(text, line(headings), table, widths);
     for (const auto& row : rows) append_line(text, line(row), table, widths);
-    if (table.fastest_lap_note) text += joined({kFastestLapNote, "\n"});
-    out.write(text);
+    return text;
 }
 
-void write_board_text(OutputSink& out, const Board& board) {
-    const auto paragraph = [](std::string_view text) { return joined({text, "\n"}); };
-    write_sections(out, board, {"\n", paragraph, write_text_table});
+void write_text_table(OutputSink& out, const DisplayTable& table) {
+    std::string text = joined({table.title, "\n"});
+    text += aligned_rows(table);
+    for (const std::string& note : table.notes) text += joined({note, "\n"});
+    out.write(text);
 }
 
 }  // namespace pitwise

@@ -23,6 +23,7 @@ namespace {
 constexpr int kStatusInternalError = 1;
 constexpr int kStatusNotAllReported = 2;
 constexpr int kStatusCommandLineError = 2;
+constexpr int kStatusNameMissing = 1;  // the board: a name of the command line could not be opened
 
 FileFacts refused(RefusalKind kind, int error_number) {
     Refusal refusal;
@@ -41,19 +42,31 @@ FileFacts read_named_file(const std::string& name, int folder_error, const ReadO
     if (folder_error != 0) return refused(RefusalKind::cannot_open, folder_error);
     errno = 0;
     std::FILE* stream = context.open_for_reading(name);
+    // A pipe or a device is never read: it is refused as the reader always
+    // refused one that it could not seek in.
+    if (stream == nullptr && errno == kNotARegularFile) return refused(RefusalKind::cannot_read, ESPIPE);
     if (stream == nullptr) return refused(RefusalKind::cannot_open, errno != 0 ? errno : ENOENT);
     FileFacts facts = read_facts_from_stream(stream, options, run);
     std::fclose(stream);
     return facts;
 }
 
-// Calls visit(name, folder_error) for every file of the command line, in
-// order, until a visit returns false.
+// Calls visit(FileToRead) for every file of the command line, in order,
+// until a visit returns false. With `notes` (the board's walk) the other
+// entries a folder holds follow its files, each with why it is not read.
 template <typename Visit>
 void for_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
-                   Visit&& visit) {
+                   Visit&& visit, WalkNotes* notes) {
     for (const std::size_t index : options.files) {
-        if (!visit_files(arguments[index].text, options.recursive, context.folders, visit)) return;
+        const auto file = [&](const std::string& name, int folder_error) {
+            return visit(FileToRead{name, folder_error, index, {}});
+        };
+        if (!visit_files(arguments[index].text, options.recursive, context.folders, file, notes)) return;
+        if (notes == nullptr) continue;
+        for (WalkNotes::Other& other : notes->others) {
+            if (!visit(FileToRead{std::move(other.path), 0, index, std::move(other.what)})) return;
+        }
+        notes->others.clear();
     }
 }
 
@@ -87,13 +100,9 @@ std::optional<ProgressLine> progress_line(const Options& options, const DriverCo
 // (cli/ordered_jobs.hpp), with the progress line.
 template <typename Result, typename Work, typename Consume>
 void read_in_order(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
-                   bool batch, Work&& work, Consume&& consume) {
+                   bool batch, Work&& work, Consume&& consume, WalkNotes* notes = nullptr) {
     std::optional<ProgressLine> progress = progress_line(options, context);
-    const auto walk = [&](auto&& visit) {
-        for_each_file(arguments, options, context, [&](const std::string& name, int folder_error) {
-            return visit(FileToRead{name, folder_error});
-        });
-    };
+    const auto walk = [&](auto&& visit) { for_each_file(arguments, options, context, visit, notes); };
     run_in_order<Result>(jobs_plan(options, context, batch), walk, work, consume, progress ? &*progress : nullptr);
 }
 
@@ -130,6 +139,14 @@ int finish(DriverContext& context, int status) {
     return output_holds(context) ? status : kStatusInternalError;
 }
 
+// The name below the folder named on the command line, for the entrants'
+// folders; the name as given for a file named itself.
+std::string relative_name(const std::string& name, const std::string& named, char separator) {
+    if (name.size() <= named.size() || name.compare(0, named.size(), named) != 0) return name;
+    const char next = name[named.size()];
+    return name.substr(named.size() + (next == '/' || next == separator ? 1 : 0));
+}
+
 // A file's name as the text report writes it: in ISO 8859-1 when the
 // report's other texts are (latin1_names without --utf8) and every character
 // of the name fits; else as given.
@@ -155,7 +172,9 @@ int run_text(const std::vector<Argument>& arguments, const Options& options, Dri
     read_in_order<TextOfFile>(
         arguments, options, context, false,
         [&](const FileToRead& file, RunContext& run) {
-            const std::string shown = shown_name(file.name, latin1_names);
+            // On a terminal a stranger's file name never reaches it raw.
+            const std::string shown = context.terminal ? name_for_terminal(shown_name(file.name, latin1_names))
+                                                       : shown_name(file.name, latin1_names);
             StringSink text;
             text.write("\n*** ");
             text.write(shown);
@@ -192,7 +211,7 @@ int run_records(const std::vector<Argument>& arguments, const Options& options, 
             const FileFacts facts = read_named_file(file.name, file.folder_error, read_options, run, context);
             const bool warned = options.strict && facts.checksum_mismatch;
             StringSink record;
-            if (csv) write_csv_row(record, file.name, facts);
+            if (csv) write_csv_row(record, context.terminal ? name_for_terminal(file.name) : file.name, facts);
             else write_json_record(record, file.name, facts);
             return RecordOfFile{record.take(), record_status(facts) == "reported" && !warned};
         },
@@ -217,35 +236,115 @@ BoardForm board_form(OutputMode mode) {
 }
 
 // Every file is read first, and only its board entry kept; then the board is
-// ranked and written. Files left out do not change the exit status.
+// ranked and written. Files left out do not change the exit status; a name
+// of the command line that cannot be opened makes it 1, after the board.
 int run_board(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
-    std::vector<BoardEntry> entries;
-    if (!options.recursive) entries.reserve(options.files.size());
-    read_in_order<BoardEntry>(
-        arguments, options, context, true,
-        [&](const FileToRead& file, RunContext& run) {
-            return board_entry(read_named_file(file.name, file.folder_error, read_options, run, context), file.name);
-        },
-        [&](BoardEntry&& entry) {
-            entries.push_back(std::move(entry));
-            return true;
-        });
-    write_board(context.out, rank_board(std::move(entries), options.rules), board_form(options.mode));
-    return finish(context, 0);
+    BoardReading reading;
+    if (!options.recursive) reading.entries.reserve(options.files.size());
+    const bool named_missing = read_board_files(arguments, options, reading, context);
+    Board board = rank_board(std::move(reading.entries), options.rules);
+    board.layout = board_layout(options, reading.notes.passed_over, context);
+    write_board(context.out, board, board_form(options.mode));
+    return finish(context, named_missing ? kStatusNameMissing : 0);
+}
+
+// A file's text, for the entrants and rules files: none when it cannot be
+// opened or read, or holds more than a list of entrants ever would.
+std::optional<std::string> read_small_file(const std::string& name, DriverContext& context) {
+    constexpr std::size_t kLimit = 4 << 20;
+    std::FILE* stream = context.open_for_reading(name);
+    if (stream == nullptr) return std::nullopt;
+    std::string text;
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0 && text.size() <= kLimit) text.append(buffer, got);
+    const bool failed = std::ferror(stream) != 0 || text.size() > kLimit;
+    std::fclose(stream);
+    if (failed) return std::nullopt;
+    return text;
+}
+
+// The entrants file read into the rules; the error message, or empty.
+std::string read_entrants_file(Options& options, DriverContext& context) {
+    if (options.entrants_file.empty()) return {};
+    const std::optional<std::string> text = read_small_file(options.entrants_file, context);
+    const std::string file = utf8_or_latin1(options.entrants_file);
+    if (!text) return "pitwise: cannot read the entrants file '" + file + "'";
+    EntrantsList list = read_entrants(*text);
+    if (!list.error.empty()) return "pitwise: entrants file '" + file + "': " + list.error;
+    options.rules.entrants = std::move(list.entrants);
+    return {};
+}
+
+// The text report passes over unknown one-letter options, as it always did;
+// it says so when a file of that name exists, which was likely meant.
+void note_ignored_options(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
+    if (options.board || options.results || options.season || options.mode != OutputMode::text) return;
+    for (const std::size_t index : options.ignored_options) {
+        std::FILE* stream = context.open_for_reading(arguments[index].text);
+        if (stream == nullptr) continue;
+        std::fclose(stream);
+        context.print_error_line("pitwise: '" + arguments[index].text +
+                                 "' is taken for an option and ignored (to read the file of that name, put -- before "
+                                 "the file names)");
+    }
 }
 
 }  // namespace
 
-FileFacts read_file_of_run(const std::string& name, int folder_error, const ReadOptions& options, RunContext& run,
-                           DriverContext& context) {
-    return read_named_file(name, folder_error, options, run, context);
+// One file of the board as read: its entry, and whether it is a name of the
+// command line that cannot be opened.
+struct BoardRead {
+    BoardEntry entry;
+    bool named_missing = false;
+};
+
+bool read_board_files(const std::vector<Argument>& arguments, const Options& options, BoardReading& reading,
+                      DriverContext& context) {
+    const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
+    bool named_missing = false;
+    read_in_order<BoardRead>(
+        arguments, options, context, true,
+        [&](const FileToRead& file, RunContext& run) {
+            const std::string& named = arguments[file.named].text;
+            BoardRead read;
+            if (!file.skipped.empty()) {
+                read.entry = skipped_entry(file.name, file.skipped);
+            } else {
+                const FileFacts facts = read_named_file(file.name, file.folder_error, read_options, run, context);
+                read.entry = board_entry(facts, file.name, options.rules);
+                read.named_missing = file.name == named && read.entry.kind == EntryKind::unreadable &&
+                                     facts.refusal() != nullptr && facts.refusal()->kind == RefusalKind::cannot_open;
+            }
+            read.entry.relative = relative_name(file.name, named, context.folders.separator);
+            return read;
+        },
+        [&](BoardRead&& read) {
+            named_missing = named_missing || read.named_missing;
+            reading.entries.push_back(std::move(read.entry));
+            return true;
+        },
+        &reading.notes);
+    return named_missing;
+}
+
+BoardLayout board_layout(const Options& options, std::size_t passed_over, const DriverContext& context) {
+    BoardLayout layout = options.layout;
+    layout.title = options.title;
+    layout.passed_over = passed_over;
+    layout.visible_controls = context.terminal;
+    return layout;
 }
 
 int finish_run(DriverContext& context, int status) { return finish(context, status); }
 
-int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) {
-    const Options options = scan_options(arguments);
+int run_pitwise(const std::vector<Argument>& typed, DriverContext& context) {
+    const RulesExpansion expansion =
+        expand_rules_files(typed, [&context](const std::string& name) { return read_small_file(name, context); });
+    const std::vector<Argument>& arguments = expansion.arguments;
+    Options options = scan_options(arguments);
+    if (options.error.empty()) options.error = expansion.error;
+    if (options.error.empty()) options.error = read_entrants_file(options, context);
     if (!options.error.empty()) {
         context.print_error_line(options.error);
         context.print_error_line(std::string(kUsageLine, sizeof kUsageLine - 2));  // without its line end
@@ -269,6 +368,7 @@ int run_pitwise(const std::vector<Argument>& arguments, DriverContext& context) 
         return finish(context, all ? 0 : kStatusNotAllReported);
     }
     if (options.season) return run_season(arguments, options, context);
+    note_ignored_options(arguments, options, context);
     if (text_report) return run_text(arguments, options, context);
     return run_records(arguments, options, context);
 }

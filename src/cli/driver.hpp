@@ -9,6 +9,7 @@
 
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
+#include "pitwise/board.hpp"
 #include "pitwise/output_sink.hpp"
 #include "pitwise/pitwise.hpp"
 
@@ -36,11 +37,23 @@ struct DriverContext {
     std::function<void(std::string_view)> terminal_error = nullptr;
 };
 
-// One file from its name to its facts, as every mode of the run reads it: a
-// folder that -r could not read (folder_error) is refused as a file that
-// cannot be opened.
-FileFacts read_file_of_run(const std::string& name, int folder_error, const ReadOptions& options, RunContext& run,
-                           DriverContext& context);
+// What the board has read so far: the entries in the order met, and the
+// walk's notes (the hidden files and folders it passed over).
+struct BoardReading {
+    std::vector<BoardEntry> entries;
+    WalkNotes notes;
+};
+// The names of the command line (options.files) as --board reads them (the
+// files below a folder under -r, and the other entries the walk met), as
+// the jobs plan says, checked against the board's rules and appended to
+// `reading` in order; true when a name itself cannot be opened. The board
+// and each round of the season read so.
+bool read_board_files(const std::vector<Argument>& arguments, const Options& options, BoardReading& reading,
+                      DriverContext& context);
+// The board's layout from the command line: --file-names, --left-out,
+// --title, the count passed over, and control characters shown as '?' on a
+// terminal.
+BoardLayout board_layout(const Options& options, std::size_t passed_over, const DriverContext& context);
 // Flushes the output; `status`, or 1 when the output could not be written
 // (said on standard error).
 int finish_run(DriverContext& context, int status);

@@ -26,6 +26,22 @@ std::string joined_path(const std::string& folder, const std::string& name, char
     return path;
 }
 
+bool is_hidden_name(std::string_view name) { return name.starts_with('.') || name == "__MACOSX"; }
+
+std::string other_entry_text(const FolderEntry& entry) {
+    switch (entry.type) {
+        case EntryType::folder_link: return "a link to a folder: not followed";
+        case EntryType::other:
+        case EntryType::file:
+        case EntryType::folder: break;
+    }
+    constexpr std::string_view kZip = ".zip";
+    const bool zip = entry.name.size() >= kZip.size() &&
+                     std::equal(kZip.begin(), kZip.end(), entry.name.end() - static_cast<std::ptrdiff_t>(kZip.size()),
+                                [](char a, char b) { return a == lower(b); });
+    return zip ? "not a .gp3 file: unpack it first" : "not a .gp3 file";
+}
+
 void sort_entries(FolderListing& listing) {
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });

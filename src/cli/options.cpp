@@ -112,13 +112,23 @@ public:
                         {options_.board ? "--board" : "--results"}));
         }
         if (!options_.board && !options_.season && !board_option_.empty()) {
-            fail(filled("pitwise: option '%s' works with --board only", {board_option_}));
+            fail(filled("pitwise: option '%s' works with --board or --season only", {board_option_}));
         }
         if (!options_.season && !season_option_.empty()) {
             fail(filled("pitwise: option '%s' works with --season only", {season_option_}));
         }
         if (!options_.board && !options_.results && !options_.season && !form_option_.empty()) {
-            fail(filled("pitwise: option '%s' works with --board or --results only", {form_option_}));
+            fail(filled("pitwise: option '%s' works with --board, --results or --season only", {form_option_}));
+        }
+        if (options_.error.empty() && aids_allowed_ && no_aids_) {
+            options_.error = "pitwise: --no-aids and --allow-aids are two rules for the aids: give one of them";
+        }
+        // Outside the text report an unknown option is never passed over: it may be a file's name.
+        const bool refuses_unknown = options_.board || options_.results || options_.season || options_.mode != OutputMode::text;
+        if (options_.error.empty() && refuses_unknown && !options_.ignored_options.empty()) {
+            options_.error = filled(
+                "pitwise: unknown option '%s' (to read a file of that name, put -- before the file names)",
+                {arguments_[options_.ignored_options.front()].text});
         }
         if (!options_.error.empty()) options_.files.clear();
         return options_;
@@ -130,12 +140,14 @@ private:
         switch (text.size() > 1 ? text[1] : '\0') {
             case '?':
             case 'h': options_.usage = true; break;
-            case 'z': options_.forced_version = read_version_number(text.c_str() + 2); break;
+            case 'z': options_.forced_version = read_version_number(text.c_str() + 2); return;
             case 'r': options_.recursive = true; break;
-            case 'j': jobs("-j", text.size() > 2 ? std::optional<std::string>(text.substr(2)) : next_value(text)); break;
-            case 'v': break;  // accepted, no effect
-            default: break;   // unknown one-letter options are ignored
+            case 'j': jobs("-j", text.size() > 2 ? std::optional<std::string>(text.substr(2)) : next_value(text)); return;
+            case 'v': return;  // accepted, no effect
+            default: options_.ignored_options.push_back(next_ - 1); return;  // ignored by the text report
         }
+        // -h, -? and -r with more after them: a name, to the modes that refuse unknown options
+        if (text.size() > 2) options_.ignored_options.push_back(next_ - 1);
     }
 
     // Options that begin with "--" are matched whole; those that take a
@@ -148,6 +160,7 @@ private:
         else if (text == "--markdown") board_form(text, OutputMode::markdown);
         else if (text == "--html") board_form(text, OutputMode::html);
         else if (text == "--bbcode") board_form(text, OutputMode::bbcode);
+        else if (is_week_option(name)) week_option(text, name, equals);
         else if (text == "--results") options_.results = true;
         else if (name == "--title") title(text, value_of(text, equals));
         else if (text == "--utf8") options_.utf8 = true;
@@ -250,7 +263,7 @@ private:
 
     void track(const std::optional<std::string>& name) {
         if (!name) return;
-        options_.rules.track_index = track_named(*name);
+        options_.rules.track_index = track_beginning(*name);
         if (!options_.rules.track_index) {
             fail(filled("pitwise: no track is named '%s'; the tracks are %s", {utf8_or_latin1(*name), track_list()}));
         }
@@ -265,6 +278,7 @@ private:
     void allowed_aids(const std::optional<std::string>& text) {
         if (!text) return;
         const std::optional<std::uint8_t> aids = aids_named(*text);
+        aids_allowed_ = true;
         if (aids) options_.rules.allowed_aids = *aids;
         else fail(filled("pitwise: --allow-aids takes aids F1 to F8 separated by commas (F2,F6), not '%s'",
                          {utf8_or_latin1(*text)}));
@@ -272,7 +286,13 @@ private:
 
     void no_aids(const std::string& text) {
         board_rule(text);
+        no_aids_ = true;
         options_.rules.allowed_aids = 0;
+    }
+
+    void week_option(const std::string& text, std::string_view name, std::size_t equals) {
+        const std::optional<std::string> value = board_value(text, equals);
+        if (value) fail(set_week_option(options_, name, *value));
     }
 
     void board_form(const std::string& text, OutputMode mode) {
@@ -280,13 +300,13 @@ private:
         options_.mode = mode;
     }
 
-    // Notes the first option that means nothing without --board.
+    // Notes the first option that means nothing without --board or --season.
     void board_rule(std::string_view name) {
         if (board_option_.empty()) board_option_ = std::string(name);
     }
 
     void fail(std::string message) {
-        if (options_.error.empty()) options_.error = std::move(message);
+        if (options_.error.empty() && !message.empty()) options_.error = std::move(message);
     }
 
     const std::vector<Argument>& arguments_;
@@ -294,6 +314,8 @@ private:
     Options options_;
     std::string board_option_;
     std::string season_option_;
+    bool no_aids_ = false;
+    bool aids_allowed_ = false;
     std::string form_option_;  // the first form of the board or the results named (--markdown, --title, ...)
 };
 

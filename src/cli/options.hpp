@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pitwise/board.hpp"
@@ -41,13 +44,18 @@ struct Options {
     std::string title;                   // --title: a heading above the board or the results
     bool recursive = false;              // -r, --recursive: a folder stands for the .gp3 files below it
     bool strict = false;                 // --strict: a file with a warning counts as not reported
-    BoardRules rules;                    // --track, --release, --allow-aids, --no-aids
+    BoardRules rules;                    // --track, --release, --allow-aids, --no-aids, --require, --entrant-by
     std::int32_t jobs = 0;               // -jN, -j N, --jobs N, --jobs=N (1 to kMaxJobs); 0: not given
     bool quiet = false;                  // --quiet: no progress line on standard error
     bool season = false;                 // --season: each name is a folder, a round of a season
     // --points, --fastest-split, --drop, --round-track, --no-round-track (its board rules are `rules`)
     SeasonRules season_rules;
     bool with_rounds = false;            // --with-rounds: each round's board after the standings
+    std::string entrants_file;           // --entrants FILE: read by the driver into rules.entrants
+    BoardLayout layout;                  // --file-names, --left-out (and the title, set by the driver)
+    // Arguments that begin with a single "-" and are no option of the tool,
+    // by index: ignored by the text report, refused by the other modes.
+    std::vector<std::size_t> ignored_options;
     std::vector<std::size_t> files;      // the arguments that name files (or folders), by index, in order
     // The first fault of the command line ("pitwise: unknown option '--jsn'");
     // when it is set nothing else counts: the tool says it and reads no file.
@@ -66,5 +74,23 @@ std::int32_t read_version_number(const char* text);
 Options scan_options(const std::vector<Argument>& arguments);
 // The same for arguments as typed, none of them expanded.
 Options scan_options(const std::vector<std::string>& arguments);
+
+// The options of the organiser's week that take a value (--entrants,
+// --entrant-by, --require, --file-names, --left-out): true when
+// `name` is one of them.
+bool is_week_option(std::string_view name);
+// Sets the option `name` to `value`; the error message, or empty.
+std::string set_week_option(Options& options, std::string_view name, const std::string& value);
+
+// The arguments with each "--rules FILE" before a "--" replaced by the
+// options the file holds: one a line ("--track Monza" or "--track=Monza"),
+// blank lines and "#" lines skipped. `read_file` gives a file's text or
+// none. The error message, or empty.
+struct RulesExpansion {
+    std::vector<Argument> arguments;
+    std::string error;
+};
+RulesExpansion expand_rules_files(const std::vector<Argument>& arguments,
+                                  const std::function<std::optional<std::string>(const std::string&)>& read_file);
 
 }  // namespace pitwise

@@ -44,6 +44,8 @@ namespace pitwise {
 struct FileToRead {
     std::string name;
     int folder_error = 0;  // a folder that -r could not read: the system's error number
+    std::size_t named = 0;  // the argument (by index) of the command line it comes from
+    std::string skipped = {};  // an entry the board's walk met and does not read: why (empty: a file to read)
 };
 
 struct JobsPlan {

@@ -31,7 +31,9 @@ std::vector<Argument> program_arguments(int argc, char** argv);
 void prepare_process();
 
 // Opens a file named as program_arguments gives it, for reading bytes; null
-// with errno set when it cannot be opened.
+// with errno set when it cannot be opened, to kNotARegularFile when it is a
+// pipe, a device or anything else that is no file on a disk (it is opened
+// without blocking to find out, and never read).
 std::FILE* open_for_reading(const std::string& name);
 
 // Lists a folder for -r (cli/inputs.hpp), named as program_arguments gives

@@ -1,6 +1,9 @@
 // POSIX systems: the shell has already split and expanded the command line,
 // standard output never translates bytes, and folders are read with
-// opendir and readdir.
+// fdopendir and readdir. A path longer than the system takes at once
+// (PATH_MAX) is opened a folder at a time with openat, so the walk reaches
+// any depth. Files are opened without blocking and read only when the open
+// descriptor is a regular file.
 //
 // On a terminal whose character type is UTF-8 the text report is UTF-8 (the
 // stored ISO 8859-1 texts converted, as --utf8 does); the character type is
@@ -23,10 +26,12 @@
 #endif
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
 
 #include "cli/platform.hpp"
 #include "cli/processor_count.hpp"
@@ -50,8 +55,57 @@ EntryType entry_type(int folder, const char* name, unsigned char listed_type) {
         return EntryType::other;
     }
     if (fstatat(folder, name, &status, 0) != 0) return EntryType::other;  // a broken link
+    if (S_ISDIR(status.st_mode)) return EntryType::folder_link;
     return S_ISREG(status.st_mode) ? EntryType::file : EntryType::other;
 }
+
+// A path as a folder's descriptor and a name in it: the current folder and
+// the path itself while the path is short enough for the system; else the
+// folders of its beginning opened one at a time. Owns the descriptor.
+class PathAt {
+public:
+    explicit PathAt(const std::string& path) {
+        if (path.size() < PATH_MAX) {
+            name_ = path;
+            return;
+        }
+        std::size_t at = 0;
+        if (path.front() == '/') {
+            folder_ = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            at = 1;
+        }
+        for (;;) {
+            const std::size_t slash = path.find('/', at);
+            if (slash == std::string::npos) break;
+            const std::string part = path.substr(at, slash - at);
+            at = slash + 1;
+            if (part.empty()) continue;
+            const int next = openat(folder_, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder_ != AT_FDCWD) close(folder_);
+            folder_ = next;
+            if (next < 0) {
+                error_ = errno;
+                return;
+            }
+        }
+        name_ = path.substr(at);
+        if (name_.empty()) name_.push_back('.');
+    }
+    ~PathAt() {
+        if (folder_ >= 0) close(folder_);
+    }
+    PathAt(const PathAt&) = delete;
+    PathAt& operator=(const PathAt&) = delete;
+
+    int error() const { return error_; }  // a folder on the way could not be opened
+    int folder() const { return folder_; }
+    const char* name() const { return name_.c_str(); }
+
+private:
+    int folder_ = AT_FDCWD;
+    int error_ = 0;
+    std::string name_;
+};
 
 // True when the character type the environment names (LC_ALL, LC_CTYPE or
 // LANG, as setlocale would read them) has the codeset UTF-8. A locale that
@@ -128,12 +182,20 @@ std::vector<Argument> program_arguments(int argc, char** argv) {
 
 FolderListing list_folder(const std::string& name) {
     FolderListing listing;
+    const PathAt path(name);
     struct stat status {};
-    if (stat(name.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return listing;
+    if (path.error() != 0 || fstatat(path.folder(), path.name(), &status, 0) != 0) {
+        const int error = path.error() != 0 ? path.error() : errno;
+        if (error != ENOENT && error != ENOTDIR) listing.error = error;  // it cannot even be looked at
+        return listing;
+    }
+    if (!S_ISDIR(status.st_mode)) return listing;
     listing.is_folder = true;
-    DIR* folder = opendir(name.c_str());
+    const int descriptor = openat(path.folder(), path.name(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    DIR* folder = descriptor < 0 ? nullptr : fdopendir(descriptor);
     if (folder == nullptr) {
         listing.error = errno;
+        if (descriptor >= 0) close(descriptor);
         return listing;
     }
     for (;;) {
@@ -146,6 +208,11 @@ FolderListing list_folder(const std::string& name) {
         const std::string entry_name = entry->d_name;
         if (entry_name == "." || entry_name == "..") continue;
         listing.entries.push_back({entry_name, entry_type(dirfd(folder), entry->d_name, entry->d_type)});
+    }
+    // A folder that can be listed but not searched: its entries cannot be opened.
+    if (listing.error == 0 && !listing.entries.empty() && faccessat(dirfd(folder), ".", X_OK, AT_EACCESS) != 0) {
+        listing.error = errno;
+        listing.entries.clear();
     }
     closedir(folder);
     return listing;
@@ -161,7 +228,27 @@ void prepare_process() {
     sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-std::FILE* open_for_reading(const std::string& name) { return std::fopen(name.c_str(), "rb"); }
+std::FILE* open_for_reading(const std::string& name) {
+    const PathAt path(name);
+    if (path.error() != 0) {
+        errno = path.error();
+        return nullptr;
+    }
+    // Without blocking: a pipe with no writer, or a device, would wait for ever.
+    const int descriptor = openat(path.folder(), path.name(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode))) {
+        close(descriptor);
+        errno = kNotARegularFile;
+        return nullptr;
+    }
+    // A folder is left to fail when it is read, with the system's own message, as it always did.
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = fdopen(descriptor, "rb");
+    if (stream == nullptr) close(descriptor);
+    return stream;
+}
 
 namespace {
 // True when the two descriptors are open on one file or pipe.

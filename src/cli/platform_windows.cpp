@@ -19,6 +19,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "cli/command_line.hpp"
 #include "cli/platform.hpp"
@@ -149,6 +151,57 @@ void wait_for_enter() {
     }
 }
 
+// The path in the form the wide API takes as it is: absolute, with the
+// "\\?\" prefix (or "\\?\UNC\" for a share), so that names ending in "." or
+// a blank, names like devices (AUX.gp3) and paths past 260 characters are
+// the files they are. "." and ".." are resolved here, as the system would;
+// nothing else of a name is changed. A drive-relative path ("C:lap.gp3")
+// and one already so prefixed stay as they are.
+std::wstring verbatim_path(const std::wstring& path) {
+    if (path.empty() || path.rfind(L"\\\\?\\", 0) == 0) return path;
+    std::wstring given = path;
+    for (wchar_t& c : given) {
+        if (c == L'/') c = L'\\';
+    }
+    std::wstring root;
+    std::wstring rest;
+    if (given.rfind(L"\\\\", 0) == 0) {
+        root = L"\\\\?\\UNC\\";
+        rest = given.substr(2);
+    } else if (given.size() >= 3 && given[1] == L':' && given[2] == L'\\') {
+        root = L"\\\\?\\" + given.substr(0, 3);
+        rest = given.substr(3);
+    } else if (given.size() >= 2 && given[1] == L':') {
+        return path;
+    } else {
+        const DWORD length = GetCurrentDirectoryW(0, nullptr);
+        if (length == 0) return path;
+        std::wstring current(length, L'\0');
+        current.resize(GetCurrentDirectoryW(length, current.data()));
+        if (current.empty() || current.rfind(L"\\\\?\\", 0) == 0) return path;
+        if (given[0] == L'\\') return verbatim_path(current.substr(0, 2) + given);  // the current drive's root
+        return verbatim_path(current + L"\\" + given);
+    }
+    std::vector<std::wstring> parts;
+    for (std::size_t at = 0; at <= rest.size();) {
+        std::size_t end = rest.find(L'\\', at);
+        if (end == std::wstring::npos) end = rest.size();
+        const std::wstring part = rest.substr(at, end - at);
+        if (part == L"..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != L".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::wstring full = root;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) full += L'\\';
+        full += parts[k];
+    }
+    return full;
+}
+
 }  // namespace
 
 std::vector<Argument> program_arguments(int, char**) {
@@ -167,6 +220,7 @@ FolderListing list_folder(const std::string& name) {
     FolderListing listing;
     std::wstring folder;
     if (!to_wide(name, folder)) return listing;
+    folder = verbatim_path(folder);
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return listing;
     listing.is_folder = true;
@@ -185,7 +239,7 @@ FolderListing list_folder(const std::string& name) {
         // A folder that is a reparse point (a symbolic link or a junction) is not followed.
         EntryType type = EntryType::file;
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            type = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryType::other : EntryType::folder;
+            type = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryType::folder_link : EntryType::folder;
         }
         listing.entries.push_back({to_utf8(entry_name), type});
     } while (FindNextFileW(search, &entry));
@@ -206,7 +260,16 @@ std::FILE* open_for_reading(const std::string& name) {
         errno = EINVAL;
         return nullptr;
     }
-    return _wfopen(wide.c_str(), L"rb");
+    std::FILE* stream = _wfopen(verbatim_path(wide).c_str(), L"rb");
+    if (stream == nullptr) return nullptr;
+    // Only a file on a disk is read: a pipe or a device would block or never end.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        std::fclose(stream);
+        errno = kNotARegularFile;
+        return nullptr;
+    }
+    return stream;
 }
 
 StandardOutput standard_output() {

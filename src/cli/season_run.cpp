@@ -37,22 +37,23 @@ SeasonForm season_form(OutputMode mode) {
 }  // namespace
 
 int run_season(const std::vector<Argument>& arguments, const Options& options, DriverContext& context) {
-    RunContext run;
-    const ReadOptions read_options{.forced_release = options.forced_version, .field = false};  // not ranked
+    Options round_options = options;
+    round_options.recursive = true;  // a round is a folder, read as --board -r reads it
+    BoardReading reading;
     std::vector<SeasonRound> rounds;
     bool round_missing = false;
     for (const std::size_t index : options.files) {
         const std::string& folder = arguments[index].text;
+        round_options.files = {index};
+        round_missing = read_board_files(arguments, round_options, reading, context) || round_missing;
         SeasonRound round;
         round.name = round_name(folder, context.folders.separator);
-        visit_files(folder, true, context.folders, [&](const std::string& name, int folder_error) {
-            const FileFacts facts = read_file_of_run(name, folder_error, read_options, run, context);
-            const Refusal* refusal = facts.refusal();
-            if (name == folder && refusal != nullptr && refusal->kind == RefusalKind::cannot_open) round_missing = true;
-            round.entries.push_back(board_entry(facts, name));
-            return true;
-        });
+        round.entries = std::move(reading.entries);
+        round.layout = board_layout(options, reading.notes.passed_over, context);
+        round.layout.title.clear();  // the season's title heads the page; each round has its own heading
         rounds.push_back(std::move(round));
+        reading.entries.clear();
+        reading.notes.passed_over = 0;
     }
     SeasonRules rules = options.season_rules;
     rules.board = options.rules;

@@ -8,6 +8,7 @@
 #include "base/number_text.hpp"
 #include "base/text_encoding.hpp"
 #include "pitwise/writers.hpp"
+#include "report/csv_cells.hpp"
 #include "report/csv_columns.hpp"
 #include "report/csv_text.hpp"
 
@@ -64,7 +65,12 @@ std::string cell_text(const ColumnRef& column, const FieldValue& value) {
             if (column.form == TimeForm::text) cell = "n/a";
             break;
     }
-    return is_text_cell(f.kind) ? csv_text_cell(cell) : cell;
+    return cell;
+}
+
+std::string defended_cell_text(const ColumnRef& column, const FieldValue& value) {
+    std::string cell = cell_text(column, value);
+    return is_text_cell(kFactFields[column.field].kind) ? csv_text_cell(cell) : cell;
 }
 
 }  // namespace
@@ -76,10 +82,38 @@ void write_csv_row(OutputSink& out, std::string_view file_name, const FileFacts&
     std::string line;
     for (std::size_t i = 0; i < kCsvColumnCount; ++i) {
         if (i > 0) line.push_back(',');
-        append_csv_field(line, cell_text(kCsvColumns[i], column_value(kCsvColumns[i], at)));
+        append_csv_field(line, defended_cell_text(kCsvColumns[i], column_value(kCsvColumns[i], at)));
     }
     line += "\r\n";
     out.write(line);
+}
+
+std::optional<std::size_t> csv_column_index(std::string_view name) {
+    for (std::size_t i = 0; i < kCsvColumnCount; ++i) {
+        if (column_name(kCsvColumns[i]).view() == name) return i;  // the name its row of the description gives
+    }
+    return std::nullopt;
+}
+
+std::string_view csv_column_name(std::size_t column) { return kCsvColumnNames[column]; }
+
+bool csv_column_numeric(std::size_t column) {
+    const ColumnRef& ref = kCsvColumns[column];
+    switch (kFactFields[ref.field].kind) {
+        case FieldKind::count:
+        case FieldKind::integer:
+        case FieldKind::index:
+        case FieldKind::percent:
+        case FieldKind::real: return true;
+        case FieldKind::lap_time:
+        case FieldKind::race_time: return ref.form == TimeForm::ms;
+        default: return false;
+    }
+}
+
+std::string csv_cell(std::size_t column, const FileFacts& facts, std::string_view file_name) {
+    FieldAt at{facts, file_name};
+    return cell_text(kCsvColumns[column], column_value(kCsvColumns[column], at));
 }
 
 }  // namespace pitwise

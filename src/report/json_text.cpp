@@ -59,6 +59,21 @@ void append_json_string(std::string& out, std::string_view utf8) {
         if (at == utf8.size()) break;
         const char c = utf8[at];
         const auto b = static_cast<unsigned char>(c);
+        // U+0085, U+2028 and U+2029 end a line for some readers: escaped, so
+        // that every record stays on one line for them too.
+        if (b == 0xC2 || b == 0xE2) {
+            const std::string_view rest = utf8.substr(at);
+            if (rest.starts_with("\xC2\x85")) {
+                out += "\\u0085";
+                ++at;
+                continue;
+            }
+            if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
+                out += rest[2] == '\xA8' ? "\\u2028" : "\\u2029";
+                at += 2;
+                continue;
+            }
+        }
         switch (c) {
             case '"': out += "\\\""; continue;
             case '\\': out += "\\\\"; continue;

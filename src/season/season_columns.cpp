@@ -13,7 +13,7 @@ SeasonCell number(std::uint64_t value) {
 
 SeasonCell position(const Standing& standing, std::size_t) { return number(standing.position); }
 SeasonCell entrant(const Standing& standing, std::size_t) {
-    return {CellKind::text, latin1_to_utf8(standing.entrant), 0};
+    return {CellKind::text, utf8_or_latin1(standing.entrant), 0};
 }
 SeasonCell total(const Standing& standing, std::size_t) { return number(standing.points); }
 SeasonCell place(const Standing& standing, std::size_t round) {

@@ -54,7 +54,7 @@ DisplayTable standings_display(const Season& season, const std::vector<std::stri
     for (const std::string& heading : headings) table.columns.push_back({heading, true});
     for (const Standing& standing : season.standings) {
         std::vector<std::string> row = {std::to_string(standing.position),
-                                        shown_text(latin1_to_utf8(standing.entrant)),
+                                        shown_text(utf8_or_latin1(standing.entrant)),
                                         std::to_string(standing.points)};
         for (const RoundResult& result : standing.rounds) row.push_back(round_cell(result));
         table.rows.push_back(std::move(row));

@@ -85,8 +85,9 @@ RoundBoard rank_round(SeasonRound round, std::size_t number, const SeasonRules& 
                 set_aside.push_back(std::move(left_out));
             }
             result.board = rank_board(std::move(result.board.entries), rules.board, set_aside);
-        }
+                }
     }
+    result.board.layout = std::move(round.layout);
     // A lap counts in the first round it is entered in, whatever its place there.
     for (std::size_t i = 0; i < result.board.entries.size(); ++i) {
         const BoardEntry& entry = result.board.entries[i];
@@ -133,9 +134,7 @@ void score_round(const Board& board, std::size_t round, std::size_t round_count,
 
 }  // namespace
 
-std::string season_entrant(const Board& board, const RankedLap& lap) {
-    return board.entries.at(lap.entry).driver.value_or(std::string());
-}
+std::string season_entrant(const Board& board, const RankedLap& lap) { return board.entries.at(lap.entry).entrant; }
 
 Season rank_season(std::vector<SeasonRound> rounds, const SeasonRules& rules) {
     Season season;

@@ -118,7 +118,7 @@ TEST(Board, EachFormIsTheKeptOne) {
         const ToolRun run = run_board(batch, options);
         EXPECT_EQ(run.out, read_text(fs::path(PITWISE_EXPECTED_DIR) / "board" / f.kept));
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);  // files left out do not change it
+        EXPECT_EQ(run.status, 1);  // files left out do not change it; missing.gp3, named but not there, does
     }
 }
 
@@ -133,7 +133,8 @@ TEST(Board, KeptCsvAndJsonLinesParse) {
                       {3, "position", "2"},
                       {4, "lap_from_fastest_lap", "true"},
                       {6, "driver", "'=HYPERLINK(\"http://x\")"},  // shown by a spreadsheet, never run
-                      {7, "reason_code", "not_best"}});
+                      {7, "reason_code", "cannot_be_read"},  // problems first
+                      {static_cast<int>(files), "reason_code", "not_best"}});  // laps that are not a driver's best last
     const std::string json = read_text(kept / "board.jsonl");
     expect_json_lines(json, files);
 }
@@ -201,7 +202,7 @@ TEST(Board, FaultsOfTheRules) {
         {{"--board", "--release", "1.05", "a.gp3"}, "pitwise: --release takes 1.00 or 1.13, not '1.05'\n"},
         {{"--board", "--allow-aids", "F0", "a.gp3"},
          "pitwise: --allow-aids takes aids F1 to F8 separated by commas (F2,F6), not 'F0'\n"},
-        {{"--csv", "--no-aids", "a.gp3"}, "pitwise: option '--no-aids' works with --board only\n"},
+        {{"--csv", "--no-aids", "a.gp3"}, "pitwise: option '--no-aids' works with --board or --season only\n"},
         {{"--board", "a.gp3", "--track"}, "pitwise: option '--track' needs a value\n"},
     };
     for (const auto& c : cases) expect_command_line_fault(c.arguments, c.error);
@@ -209,13 +210,15 @@ TEST(Board, FaultsOfTheRules) {
 
 TEST(Board, NothingRankedIsABoardToo) {
     const ToolRun none = run_tool(PITWISE_BINARY, {"--board"});
-    EXPECT_EQ(none.out, "No hotlap is ranked.\n");
+    EXPECT_EQ(none.out, "Rules: every aid allowed\n\nNo hotlap is ranked.\n");
     EXPECT_EQ(none.status, 0);
+    // A name that does not exist still has its row, and then the status is 1.
     const ToolRun missing = run_on_files({}, {"--board", "--markdown", "missing.gp3"});
     EXPECT_EQ(missing.out,
-              "No hotlap is ranked.\n\n## Left out\n\n| File | Reason |\n| :--- | :--- |\n"
-              "| missing.gp3 | cannot be read: could not open file 'missing.gp3': No such file or directory |\n");
-    EXPECT_EQ(missing.status, 0);
+              "Rules: every aid allowed\n\nNo hotlap is ranked.\n\n## Left out\n\n| File | Entrant | Reason |\n"
+              "| :--- | :--- | :--- |\n"
+              "| missing.gp3 |  | cannot be read: could not open file 'missing.gp3': No such file or directory |\n");
+    EXPECT_EQ(missing.status, 1);
 }
 
 #if !defined(_WIN32)

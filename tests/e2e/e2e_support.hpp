@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,39 @@ inline ToolRun run_on_file(const Bytes& file, const std::vector<std::string>& op
     std::vector<std::string> arguments = options;
     arguments.push_back("f.gp3");
     return run_on_files({{"f.gp3", file}}, arguments);
+}
+
+// The rows of a CSV the tool wrote (a byte-order mark, CRLF after each
+// row, quotes doubled inside quoted cells), the header first.
+inline std::vector<std::vector<std::string>> csv_table_rows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row(1);
+    bool quoted = false;
+    for (std::size_t i = 3; i < csv.size(); ++i) {  // after the byte-order mark
+        const char c = csv[i];
+        if (quoted && c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') row.back() += csv[++i];
+        else if (c == '"') quoted = !quoted;
+        else if (!quoted && c == ',') row.emplace_back();
+        else if (!quoted && c == '\r') {
+            rows.push_back(row);
+            row.assign(1, "");
+            ++i;
+        } else row.back() += c;
+    }
+    return rows;
+}
+
+// The same as records, each a map from the header's names to its cells; for
+// tests that look cells up by column.
+inline std::vector<std::map<std::string, std::string>> csv_records_by_name(const std::string& csv) {
+    const std::vector<std::vector<std::string>> rows = csv_table_rows(csv);
+    std::vector<std::map<std::string, std::string>> records;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        std::map<std::string, std::string> record;
+        for (std::size_t i = 0; i < rows[0].size() && i < rows[r].size(); ++i) record[rows[0][i]] = rows[r][i];
+        records.push_back(std::move(record));
+    }
+    return records;
 }
 
 // A fault of the command line reads no file: one line (`error`, with its

@@ -101,32 +101,6 @@ inline void expect_json_lines(const std::string& json, std::size_t records) {
     EXPECT_EQ(lines, records);
 }
 
-// The tool's CSV (a byte-order mark, CRLF rows) as records, each a map from
-// the header's names to its cells; for tests that look cells up by column.
-inline std::vector<std::map<std::string, std::string>> csv_records_by_name(const std::string& csv) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row(1);
-    bool quoted = false;
-    for (std::size_t i = 3; i < csv.size(); ++i) {  // after the byte-order mark
-        const char c = csv[i];
-        if (quoted && c == '"' && i + 1 < csv.size() && csv[i + 1] == '"') row.back() += csv[++i];
-        else if (c == '"') quoted = !quoted;
-        else if (!quoted && c == ',') row.emplace_back();
-        else if (!quoted && c == '\r') {
-            rows.push_back(row);
-            row.assign(1, "");
-            ++i;
-        } else row.back() += c;
-    }
-    std::vector<std::map<std::string, std::string>> records;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        std::map<std::string, std::string> record;
-        for (std::size_t i = 0; i < rows[0].size() && i < rows[r].size(); ++i) record[rows[0][i]] = rows[r][i];
-        records.push_back(std::move(record));
-    }
-    return records;
-}
-
 struct MachineOutputCase {
     const char* what;
     Bytes file;

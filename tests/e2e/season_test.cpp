@@ -74,11 +74,16 @@ Season league_season() {
     return season;
 }
 
+Bytes as_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
 ToolRun run_season(const Season& season, const std::vector<std::string>& options,
                    const std::vector<std::string>& extra_folders = {}) {
     ScratchDir dir;
     for (const std::string& folder : season.folders) fs::create_directories(dir.file(folder));
-    for (const NamedFile& f : season.files) write_file(dir.file(f.name), f.bytes);
+    for (const NamedFile& f : season.files) {
+        fs::create_directories(fs::path(dir.file(f.name)).parent_path());
+        write_file(dir.file(f.name), f.bytes);
+    }
     std::vector<std::string> arguments = {"--season"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), season.folders.begin(), season.folders.end());
@@ -166,6 +171,17 @@ std::vector<std::string> standings_of(const std::string& csv) {
     return standings;
 }
 
+// The season's CSV under `rules` gives these standings, status 0.
+void expect_standings(const Season& season, const std::vector<std::string>& rules,
+                      const std::vector<std::string>& standings) {
+    SCOPED_TRACE(::testing::PrintToString(rules));
+    std::vector<std::string> options = {"--csv"};
+    options.insert(options.end(), rules.begin(), rules.end());
+    const ToolRun run = run_season(season, options);
+    EXPECT_EQ(standings_of(run.out), standings) << run.out;
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST(Season, RulesFromTheCommandLine) {
     const Season season = league_season();
     const std::string zoe = "Zo\xC3\xAB [b]*Z*</b>";
@@ -182,22 +198,50 @@ TEST(Season, RulesFromTheCommandLine) {
          {"1 Ann Aldo 12", "2 Cat Cole 12", "3 Bob Brie 6", "4 " + zoe + " 6", "5 Dan Dash 5"}},
         {{"--track", "monza"}, {"1 Ann Aldo 10", "2 Bob Brie 6", "3 " + zoe + " 4"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.rules));
-        std::vector<std::string> options = {"--csv"};
-        options.insert(options.end(), c.rules.begin(), c.rules.end());
-        const ToolRun run = run_season(season, options);
-        EXPECT_EQ(standings_of(run.out), c.standings) << run.out;
-        EXPECT_EQ(run.status, 0);
-    }
+    for (const auto& c : cases) expect_standings(season, c.rules, c.standings);
+}
+
+// Entrants across rounds as the board takes them within one: two senders who
+// kept the seat's default name are two entrants by their folders in every
+// round, a driver is matched by name, and a sender on no row is left out.
+TEST(Season, EntrantsFileMatchesEntrantsAcrossRounds) {
+    Season season;
+    season.folders = {"r1", "r2"};
+    season.files = {
+        {"r1/ann/lap.gp3", lap_file(kSpa, "Player", 31000, 105000)},
+        {"r1/bob/lap.gp3", lap_file(kSpa, "Player", 31100, 105500)},
+        {"r1/cat/lap.gp3", lap_file(kSpa, "Cat Cole", 31200, 106000)},
+        {"r2/bob/lap.gp3", lap_file(kMonza, "Player", 26000, 84000)},
+        {"r2/ann/lap.gp3", lap_file(kMonza, "Player", 26100, 84500)},
+        {"r2/eve/lap.gp3", lap_file(kMonza, "Player", 26200, 85000)},
+        {"entrants.csv", as_bytes("entrant,driver,folder\nAnn,,ann\nBob,,bob\nCat,Cat Cole,\n")},
+    };
+    const struct {
+        std::vector<std::string> rules;
+        std::vector<std::string> standings;
+    } cases[] = {
+        // Bob and Ann: a first and a second place each; Bob's is the last round's first.
+        {{"--entrants", "entrants.csv"}, {"1 Bob 16", "2 Ann 16", "3 Cat 4"}},
+        // Each sender's folder, Eve's too: her third place in the last round puts her ahead of Cat.
+        {{"--entrant-by", "folder"}, {"1 bob 16", "2 ann 16", "3 eve 4", "4 cat 4"}},
+        // By the stored name Ann, Bob and Eve are one driver, "Player".
+        {{}, {"1 Player 20", "2 Cat Cole 6"}},
+    };
+    for (const auto& c : cases) expect_standings(season, c.rules, c.standings);
+    const ToolRun rounds = run_season(season, {"--with-rounds", "--entrants", "entrants.csv"});
+    EXPECT_NE(rounds.out.find("           not on the entrants list (driver Player, folder eve)\n"),
+              std::string::npos)
+        << rounds.out;
+    EXPECT_NE(rounds.out.find("Rules: every aid allowed; entrants: 3 on the list"), std::string::npos) << rounds.out;
 }
 
 // A round's folder that does not exist is a round with its one file left
 // out: the standings are written, and the status is 1.
 TEST(Season, MissingRoundIsStatusOne) {
     const ToolRun run = run_season(league_season(), {"--markdown", "--with-rounds"}, {"week6"});
-    EXPECT_NE(run.out.find("# Round 6: week6\n\nNo hotlap is ranked.\n\n## Left out\n\n| File | Reason |\n"
-                           "| :--- | :--- |\n| week6 | cannot be read: could not open file 'week6': "),
+    EXPECT_NE(run.out.find("# Round 6: week6\n\nRules: every aid allowed\n\nNo hotlap is ranked.\n\n## Left out\n\n"
+                           "| File | Entrant | Reason |\n| :--- | :--- | :--- |\n"
+                           "| week6 |  | cannot be read: could not open file 'week6': "),
               std::string::npos)
         << run.out;
     EXPECT_EQ(run.err, "");

@@ -19,14 +19,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/e2e_support.hpp"
@@ -149,10 +147,12 @@ TEST_F(TerminalOutput, RecordsAndTheBoardAreTheSameOnATerminal) {
 
 // ---- The progress line of a long run ------------------------------------------
 
-// A run made long by a file that is a FIFO: opening it waits until the test
-// opens its other end, two seconds after the start, longer than the
-// progress line's delay; then reading it fails at once. Standard output
-// goes to a file, standard error to the terminal or a pipe.
+// A run with a file that is a FIFO: it is opened without waiting for a
+// writer and refused at once (only regular files are read), so the run is
+// shorter than the progress line's delay and leaves nothing on standard
+// error, whether that is a terminal or a pipe, with one job or four; the
+// drawing of a long run is shown on a fake clock (progress_line_test.cpp).
+// Standard output goes to a file.
 struct ProgressCase {
     const char* what;
     Output where;
@@ -178,23 +178,10 @@ TEST_P(ProgressOnStandardError, OnlyOnATerminalAndNeverInTheOutput) {
     write_file(dir.file("c.gp3"), hotlap);
     const std::string fifo = dir.file("b.gp3");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::thread opener([&fifo] {
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        // Without a reader the open fails (ENXIO): try until the tool has it open.
-        for (int tries = 0; tries < 6000; ++tries) {
-            const int end = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (end >= 0) {
-                close(end);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    });
     std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >out.jsonl", PITWISE_BINARY, "--json"};
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     argv.insert(argv.end(), {"a.gp3", "b.gp3", "c.gp3"});
     const AttachedRun shown = run_attached(argv, dir.path(), environment_without({}), c.where, 60);
-    opener.join();
     ASSERT_EQ(shown.fault, "");
     EXPECT_EQ(shown.status, 2);  // the FIFO's record is not reported
 
@@ -208,20 +195,8 @@ TEST_P(ProgressOnStandardError, OnlyOnATerminalAndNeverInTheOutput) {
     ASSERT_TRUE(out.ends_with(c_record)) << out;
     EXPECT_NE(out.find("{\"file\":\"b.gp3\",\"status\":\"error\""), std::string::npos) << out;
 
-    const std::string drawing = "\rpitwise: 2 of 3 files";
-    const std::string blanked = "\r" + std::string(drawing.size() - 1, ' ') + "\r";
-    if (c.where == Output::pipe || c.options == std::vector<std::string>{"--quiet"}) {
-        EXPECT_EQ(shown.output, "");
-    } else if (c.options.empty()) {
-        // One file at a time: drawn once the FIFO is read, blanked out at the end.
-        EXPECT_EQ(shown.output, drawing + blanked);
-    } else {
-        // With jobs the line is drawn while the FIFO keeps its worker
-        // waiting, again every quarter of a second.
-        const std::string waiting = "\rpitwise: 1 of 3 files";
-        EXPECT_TRUE(shown.output.starts_with(waiting + waiting)) << ::testing::PrintToString(shown.output);
-        EXPECT_TRUE(shown.output.ends_with(blanked)) << ::testing::PrintToString(shown.output);
-    }
+    EXPECT_NE(out.find("Illegal seek"), std::string::npos) << out;  // refused, never waited for
+    EXPECT_EQ(shown.output, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, ProgressOnStandardError, ::testing::ValuesIn(kProgressCases),

@@ -358,7 +358,7 @@ TEST(BoardTexts, GapsAidsAndRules) {
     EXPECT_EQ(aids_text(std::nullopt), "");
     EXPECT_EQ(aids_text(0), "none");
     EXPECT_EQ(aids_text(0x81), "F1 F8");
-    EXPECT_EQ(rules_text({}), "");
+    EXPECT_EQ(rules_text({}), "Rules: every aid allowed");
     BoardRules rules = track_rule(14);
     rules.release = 100;
     rules.allowed_aids = kF2 | 0x20;
@@ -381,14 +381,15 @@ TEST(BoardTexts, ReasonsInWords) {
         }());
     std::vector<std::string> texts;
     for (const LeftOut& left : board.left_out) texts.push_back(left_out_text(board, left));
+    // Problems first, in the order of the reasons; the laps that are not a driver's best last.
     EXPECT_EQ(texts, (std::vector<std::string>{
-                         "same lap as a",
-                         "not this driver's best (a is)",
                          "cannot be read: could not open file 'caf\xC3\xA9.gp3': No such file or directory",
-                         "aid not allowed (F1 Auto Brake)",
-                         "aids not allowed (F1 Auto Brake, F7 Throttle Help)",
                          "another track (N\xC3\xBCrburgring)",
                          "another release (1.00)",
+                         "aid not allowed (F1 Auto Brake)",
+                         "aids not allowed (F1 Auto Brake, F7 Throttle Help)",
+                         "same lap as a",
+                         "not this driver's best (a is)",
                      }));
 }
 
@@ -414,7 +415,7 @@ TEST(BoardForms, MarkdownEscapesMarkupInNames) {
               std::string::npos)
         << markdown;
     EXPECT_NE(markdown.find("| =1+2\\|\\<b\\>.gp3 |\n"), std::string::npos) << markdown;
-    EXPECT_NE(markdown.find("| a?b?.gp3 | not a hotlap: a saved game |\n"), std::string::npos) << markdown;
+    EXPECT_NE(markdown.find("| a?b?.gp3 |  | not a hotlap: a saved game |\n"), std::string::npos) << markdown;
 }
 
 TEST(BoardForms, HtmlEscapesEveryStoredText) {
@@ -446,7 +447,7 @@ TEST(BoardForms, CsvDefendsFormulasAndQuotes) {
         }
     }
     ASSERT_EQ(records.size(), 3u) << csv;
-    for (const std::string& record : records) EXPECT_EQ(testing::csv_fields(record), 14u) << record;
+    for (const std::string& record : records) EXPECT_EQ(testing::csv_fields(record), 15u) << record;
 }
 
 TEST(BoardForms, JsonLinesHoldOneObjectPerFile) {
@@ -466,7 +467,7 @@ TEST(BoardForms, JsonLinesHoldOneObjectPerFile) {
               0u)
         << lines[0];
     EXPECT_NE(lines[1].find("\"file\":\"a\\nb\x7F.gp3\""), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("\"reason_code\":\"not_a_hotlap\",\"reason\":\"not a hotlap: a saved game\"}"),
+    EXPECT_NE(lines[1].find("\"reason_code\":\"not_a_hotlap\",\"reason\":\"not a hotlap: a saved game\",\"entrant\":null}"),
               std::string::npos)
         << lines[1];
 }
@@ -475,10 +476,12 @@ TEST(BoardForms, TextAlignsColumnsByCharacters) {
     const Board board = rank_board({lap("a.gp3", "J\xFCrgen", 100000), lap("bb.gp3", "Al", 100250)}, {});
     const std::string text = written(board, BoardForm::text);
     EXPECT_EQ(text,
+              "Rules: every aid allowed\n\n"
               "Monza\n"
               "Pos  Driver  Lap time     Gap  Split 1  Split 2  Aids  Release  File\n"
               "  1  J\xC3\xBCrgen  1:40.000" + std::string(28, ' ') + "none  1.13     a.gp3\n"
-              "  2  Al      1:40.250  +0.250" + std::string(20, ' ') + "none  1.13     bb.gp3\n");
+              "  2  Al      1:40.250  +0.250" + std::string(20, ' ') + "none  1.13     bb.gp3\n"
+              "Aids: F1 switched on in the file; F1+ used, as its controller log shows\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "cli/driver.hpp"
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
+#include "report/csv_columns.hpp"
 
 namespace pitwise {
 namespace {
@@ -213,8 +214,9 @@ TEST(CliOptions, BatchAndBoardOptions) {
         {{"--board", "--allow-aids", "F2,F6"}, std::nullopt, std::nullopt, 0x22},
         {{"--board", "--allow-aids=f8,F1,F1"}, std::nullopt, std::nullopt, 0x81},
         {{"--board", "--no-aids"}, std::nullopt, std::nullopt, 0x00},
-        {{"--board", "--no-aids", "--allow-aids", "F3"}, std::nullopt, std::nullopt, 0x04},
-        {{"--board", "--allow-aids", "F3", "--no-aids"}, std::nullopt, std::nullopt, 0x00},
+        {{"--board", "--track", "nurburgring"}, 14, std::nullopt, 0xFF},  // accents and case folded
+        {{"--board", "--track", "SPA"}, 12, std::nullopt, 0xFF},          // a unique beginning
+        {{"--board", "--track=monte"}, 5, std::nullopt, 0xFF},
     };
     for (const auto& c : rules) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -223,6 +225,13 @@ TEST(CliOptions, BatchAndBoardOptions) {
         EXPECT_EQ(options.rules.release, c.release);
         EXPECT_EQ(options.rules.allowed_aids, c.allowed_aids);
     }
+}
+
+// Every CSV column's name, as the message of an unknown --require field lists them.
+std::string csv_field_list() {
+    std::string list;
+    for (const char* name : kCsvColumnNames) list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
 }
 
 // A fault of the command line is one message; the scan names no file then,
@@ -253,16 +262,36 @@ TEST(CliOptions, FaultsOfTheCommandLine) {
         {typed({"--board", "--allow-aids="}), "--allow-aids takes aids F1 to F8 separated by commas (F2,F6), not ''"},
         {typed({"--board", "--allow-aids", "F1 F2"}),
          "--allow-aids takes aids F1 to F8 separated by commas (F2,F6), not 'F1 F2'"},
-        {typed({"--track", "Monza", "a.gp3"}), "option '--track' works with --board only"},
-        {typed({"--csv", "--no-aids", "--release", "1.00"}), "option '--no-aids' works with --board only"},
-        {typed({"--allow-aids=F1"}), "option '--allow-aids' works with --board only"},
-        {typed({"--markdown", "a.gp3"}), "option '--markdown' works with --board or --results only"},
-        {typed({"--html"}), "option '--html' works with --board or --results only"},
-        {typed({"--bbcode", "a.gp3"}), "option '--bbcode' works with --board or --results only"},
-        {typed({"--title", "Round 3", "a.gp3"}), "option '--title' works with --board or --results only"},
+        {typed({"--track", "Monza", "a.gp3"}), "option '--track' works with --board or --season only"},
+        {typed({"--csv", "--no-aids", "--release", "1.00"}), "option '--no-aids' works with --board or --season only"},
+        {typed({"--allow-aids=F1"}), "option '--allow-aids' works with --board or --season only"},
+        {typed({"--markdown", "a.gp3"}), "option '--markdown' works with --board, --results or --season only"},
+        {typed({"--html"}), "option '--html' works with --board, --results or --season only"},
+        {typed({"--bbcode", "a.gp3"}), "option '--bbcode' works with --board, --results or --season only"},
+        {typed({"--title", "Round 3", "a.gp3"}), "option '--title' works with --board, --results or --season only"},
         {typed({"--results", "--title"}), "option '--title' needs a value"},
         {typed({"--results", "--board", "a.gp3"}), "options '--board' and '--results' cannot go together"},
-        {typed({"--results", "--track", "Monza", "a.gp3"}), "option '--track' works with --board only"},
+        {typed({"--results", "--track", "Monza", "a.gp3"}), "option '--track' works with --board or --season only"},
+        {typed({"--board", "--track", "m"}), "no track is named 'm'; the tracks are " + tracks},  // Melbourne, Monte Carlo, ...
+        {typed({"--board", "--no-aids", "--allow-aids", "F3"}),
+         "--no-aids and --allow-aids are two rules for the aids: give one of them"},
+        {typed({"--board", "--allow-aids", "F3", "--no-aids"}),
+         "--no-aids and --allow-aids are two rules for the aids: give one of them"},
+        {typed({"--board", "--file-names", "short"}), "--file-names takes path|base|none, not 'short'"},
+        {typed({"--board", "--left-out=some"}), "--left-out takes all|problems|none, not 'some'"},
+        {typed({"--board", "--entrant-by", "sender"}), "--entrant-by takes name|folder, not 'sender'"},
+        {typed({"--board", "--require", "level"}),
+         "--require takes a field, an operator (=, !=, <, <=, >, >=) and a value, not 'level'"},
+        {typed({"--board", "--require", "levl=Ace"}), "--require: no field is named 'levl'; the fields are " + csv_field_list()},
+        {typed({"--board", "--require", "frame_rate>=fast"}),
+         "--require: the field frame_rate holds numbers, not 'fast'; the fields are " + csv_field_list()},
+        // Outside the text report an unknown option may be a file's name: it is refused.
+        {typed({"--board", "-Jos fastest.gp3", "a.gp3"}),
+         "unknown option '-Jos fastest.gp3' (to read a file of that name, put -- before the file names)"},
+        {typed({"--csv", "a.gp3", "-x"}), "unknown option '-x' (to read a file of that name, put -- before the file names)"},
+        {typed({"--json", "-real.gp3"}),
+         "unknown option '-real.gp3' (to read a file of that name, put -- before the file names)"},
+        {typed({"--board", "-"}), "unknown option '-' (to read a file of that name, put -- before the file names)"},
         {typed({"-j0", "a.gp3"}), "bad value for -j: '0' (a number from 1 to 1024)"},
         {typed({"-j", "-2", "a.gp3"}), "bad value for -j: '-2' (a number from 1 to 1024)"},
         {typed({"-j-1"}), "bad value for -j: '-1' (a number from 1 to 1024)"},
@@ -391,7 +420,7 @@ TEST(CliInputs, AFolderThatCannotBeReadHasItsRecord) {
          "{\"file\":\"locked\",\"track\":null,\"position\":null,\"driver\":null,\"lap_time\":null,\"lap_ms\":null,"
          "\"gap_ms\":null,\"split1_ms\":null,\"split2_ms\":null,\"aids\":null,\"release\":null,"
          "\"lap_from_fastest_lap\":null,\"reason_code\":\"cannot_be_read\",\"reason\":\"cannot be read: could not "
-         "open file 'locked': " + reason + "\"}\n"},
+         "open file 'locked': " + reason + "\",\"entrant\":null}\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -411,7 +440,8 @@ TEST(CliInputs, AFolderThatCannotBeReadHasItsRecord) {
             EXPECT_EQ(out.text(), c.output);
         }
         EXPECT_TRUE(opened.empty());
-        EXPECT_EQ(status, c.arguments[0] == "--json" ? 2 : 0);
+        // A name of the command line that cannot be opened: the board says so with status 1.
+        EXPECT_EQ(status, c.arguments[0] == "--json" ? 2 : c.arguments[0] == "--board" ? 1 : 0);
     }
 }
 

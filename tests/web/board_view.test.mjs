@@ -126,23 +126,24 @@ function boardShown(page) {
 test('the Board view ranks each track\'s hotlaps and gives each other file its reason, names as text', async () => {
   const { page, context, problems } = await openBoard();
   const shown = await boardShown(page);
-  assert.deepEqual(shown.lines, []);
+  assert.deepEqual(shown.lines, ['Rules: every aid allowed']);
   assert.deepEqual(shown.tables.map((table) => table.title), ['Spa-Francorchamps', 'Monza', 'Left out']);
   const [spa, monza, leftOut] = shown.tables;
   assert.deepEqual(monza.rows.map((row) => row.File), ['monza.gp3']);
   assert.deepEqual(spa.rows, [
     { 'Pos': '1', 'Driver': MARKUP_DRIVER, 'Lap time': '1:44.500', 'Gap': '', 'Split 1': '0:31.204',
-      'Split 2': '1:10.118', 'Aids': 'F1 F2', 'Release': '1.13', 'File': MARKUP_FILE },
+      'Split 2': '1:10.118', 'Aids': 'F1+ F2', 'Release': '1.13', 'File': MARKUP_FILE },
     { 'Pos': '2', 'Driver': EXAMPLE_DRIVER, 'Lap time': '1:45.337', 'Gap': '+0.837', 'Split 1': '0:31.204',
-      'Split 2': '1:10.118', 'Aids': 'F1 F2', 'Release': '1.00', 'File': 'gia.gp3' },
+      'Split 2': '1:10.118', 'Aids': 'F1+ F2', 'Release': '1.00', 'File': 'gia.gp3' },
   ]);
+  // Problems first, in the order of the reasons; the laps that are not a driver's best last.
   assert.deepEqual(leftOut.rows.map((row) => [row.File, row.Reason]), [
-    ['gia-again.gp3', 'not this driver\'s best (gia.gp3 is)'],
-    ['copy.gp3', `same lap as ${MARKUP_FILE}`],
-    ['race.gp3', 'not a hotlap: a saved game'],
-    ['bad-checksum.gp3', 'checksum mismatch: changed or damaged since the game wrote it'],
     ['truncated.gp3', 'cannot be read: truncated hotlap or saved game: 23291 bytes of game data, at least 82361 needed'],
+    ['bad-checksum.gp3', 'checksum mismatch: changed or damaged since the game wrote it'],
+    ['race.gp3', 'not a hotlap: a saved game'],
     ['no-lap.gp3', 'no lap time'],
+    ['copy.gp3', `same lap as ${MARKUP_FILE}`],
+    ['gia-again.gp3', 'not this driver\'s best (gia.gp3 is)'],
   ]);
   assert.equal(shown.status, '3 laps ranked on 2 tracks; 6 files left out.');
   // The Track list offers the tracks of the files read; the aids are named in full, beside their boxes and under the board.
@@ -154,7 +155,7 @@ test('the Board view ranks each track\'s hotlaps and gives each other file its r
   assert.equal(await page.$eval('#board-key', (key) => key.textContent), `Aids: ${aidNames.join(', ')}.`);
   // The names became no elements: the view holds only the page's own.
   const tags = await page.$$eval('#board-sections *', (elements) => [...new Set(elements.map((e) => e.localName))].sort());
-  assert.deepEqual(tags, ['div', 'h3', 'section', 'table', 'tbody', 'td', 'th', 'thead', 'tr']);
+  assert.deepEqual(tags, ['div', 'h3', 'p', 'section', 'table', 'tbody', 'td', 'th', 'thead', 'tr']);  // p: the aids' key under a table
   assertNoProblems(problems);
   await context.close();
 });
@@ -187,7 +188,7 @@ test('each rule re-ranks the board, and its Markdown, HTML and CSV are the bytes
   await assertForms([], 'without rules');
 
   await setRules(page, { track: 'Monza' });
-  assert.deepEqual((await boardShown(page)).lines, ['Rules: track Monza']);
+  assert.deepEqual((await boardShown(page)).lines, ['Rules: track Monza; every aid allowed']);
   assert.deepEqual(await ranked(), [['Monza', ['monza.gp3']]]);
   assert.equal(await reasonOf('gia.gp3'), 'another track (Spa-Francorchamps)');
   await assertForms(['--track', 'Monza'], 'on Monza');

@@ -123,7 +123,7 @@ TEST_F(OneEncoding, RecordsAndTheBoardKeepUtf8Names) {
     } cases[] = {
         {L"--json", "{\"file\":\"" + utf8 + "\","},
         {L"--csv", "\r\n" + utf8 + ",reported,"},
-        {L"--board", "\n" + utf8 + "  not a hotlap: a saved game\n"},
+        {L"--board", "\n" + utf8 + "  Cara Castell  not a hotlap: a saved game\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.piece);
