@@ -250,10 +250,30 @@ std::FILE* open_for_reading(const std::string& name) {
     return stream;
 }
 
+namespace {
+// True when the two descriptors are open on one file or pipe.
+bool same_file(int a, int b) {
+    struct stat first, second;
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+}  // namespace
+
 StandardOutput standard_output() {
     StandardOutput out;
     out.sink = std::make_unique<StreamSink>(stdout);
     out.terminal = isatty(STDOUT_FILENO) == 1;
+    // Into a file or a pipe, the reports of a batch go out in writes of
+    // 64 KiB rather than the C library's 4 KiB: a run over many files writes
+    // from one thread, and its calls to write held the workers back. A
+    // terminal keeps its line-by-line output, and so does a file or a pipe
+    // that standard error shares (2>&1), where error lines fall between the
+    // reports as before. (The C library takes the size only with a buffer
+    // given; this one lasts until the stream's last flush at exit.)
+    if (!out.terminal && !same_file(STDOUT_FILENO, STDERR_FILENO)) {
+        static char buffer[std::size_t{64} * 1024];
+        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    }
     out.utf8 = out.terminal && environment_is_utf8();
     return out;
 }

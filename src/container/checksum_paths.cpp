@@ -241,17 +241,16 @@ Checksum sums_sse2(const std::uint8_t* bytes, std::size_t count, Checksum sums) 
 #endif  // __SSE2__
 
 #if PITWISE_CHECKSUM_AVX
-// The AVX2 and AVX-512 blocks: one part to each 32-bit lane, 8 parts of 4
-// bytes (32 bytes) with AVX2, 16 parts of 8 bytes (128 bytes) with AVX-512.
-// A lane holds its 16-bit state in its low half, its high half 0 (a 16-bit
-// rotation of 0 stays 0). The K of 4 bytes is b0*512 + b1*64 + b2*8 + b3,
-// below 2^18, from two multiply-adds; 8^4 is 2^12, so with AVX2 part s of a
-// block ends, with no carry, at
-//   rotl(r, 12(s+1)) + Q(s),  Q(s) = sum over t <= s of rotl(K(t), 12(s-t))
-// modulo 65535, a prefix sum in log2(parts) steps. With AVX-512 a part's K
-// is rotl(K(first 4 bytes), 12) + K(last 4), and 8^8 is 2^24: 12 becomes 24,
-// a rotation by 8. A block rotates r by a multiple of 16: the next block's
-// r is r + Q(last).
+// The AVX2 and AVX-512 blocks: one part of 8 bytes to each 32-bit lane, 8
+// parts (64 bytes) with AVX2, 16 (128 bytes) with AVX-512. A lane holds its
+// 16-bit state in its low half, its high half 0 (a 16-bit rotation of 0
+// stays 0). The K of 4 bytes is b0*512 + b1*64 + b2*8 + b3, below 2^18, from
+// two multiply-adds, and a part's K is rotl(K(first 4 bytes), 12) + K(last
+// 4); 8^8 is 2^24, so part s of a block ends, with no carry, at
+//   rotl(r, 8(s+1)) + Q(s),  Q(s) = sum over t <= s of rotl(K(t), 8(s-t))
+// modulo 65535, a prefix sum in log2(parts) steps where only the first
+// rotates (the later ones by multiples of 16). A block rotates r by a
+// multiple of 16: the next block's r is r + Q(last).
 
 // Multiply-add weights: byte 0 by 64, 1 by 8, 2 by 8, 3 by 1; then the
 // first pair by 8 and the second by 1.
@@ -300,44 +299,70 @@ PITWISE_TARGET_AVX2 inline __m256i up_one_256(__m256i v, __m256i first) {
     return _mm256_blend_epi32(_mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6)), first, 1);
 }
 
-// The state after the 32 bytes at p from r, or after the parts up to the
-// first that fails its check; `advanced` tells how many bytes it covers.
-[[gnu::always_inline]] PITWISE_TARGET_AVX2 inline std::uint16_t block_avx2(const std::uint8_t* p, std::uint16_t r,
-                                                                          std::size_t& advanced) {
-    const __m256i data = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i low_byte = _mm256_set1_epi32(0xFF);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i k = fold_256(fold_256(_mm256_madd_epi16(_mm256_maddubs_epi16(data, _mm256_set1_epi32(kPairWeights)),
-                                                          _mm256_set1_epi32(kPartWeights))));
-    __m256i q = add_mod_256(k, rotl_256<12>(up_one_256(k, zero)));
-    q = add_mod_256(q, rotl_256<8>(_mm256_blend_epi32(
-                           _mm256_permutevar8x32_epi32(q, _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5)), zero, 3)));
-    q = add_mod_256(q, _mm256_permute2x128_si256(q, q, 0x08));  // lanes up by 4, rotated by 48: not at all
-    const __m256i start = _mm256_set1_epi32(r);
-    const __m256i rotated = fold_256(_mm256_sllv_epi32(start, _mm256_setr_epi32(12, 8, 4, 0, 12, 8, 4, 0)));
-    const __m256i ends = add_mod_256(rotated, q);
-    __m256i exact = up_one_256(ends, start);
+// Each lane's 16-bit state rotated by 8, a swap of its two low bytes: in
+// every lane or in the even lanes only.
+PITWISE_TARGET_AVX2 inline __m256i rotl8_256(__m256i v, bool every_lane) {
+    const __m256i all = _mm256_setr_epi32(0x03020001, 0x07060405, 0x0B0A0809, 0x0F0E0C0D, 0x03020001, 0x07060405,
+                                          0x0B0A0809, 0x0F0E0C0D);
+    const __m256i even = _mm256_setr_epi32(0x03020001, 0x07060504, 0x0B0A0809, 0x0F0E0D0C, 0x03020001, 0x07060504,
+                                           0x0B0A0809, 0x0F0E0D0C);
+    return _mm256_shuffle_epi8(v, every_lane ? all : even);
+}
+// Four exact steps of each lane's state over the 4 bytes of its lane of v.
+PITWISE_TARGET_AVX2 inline __m256i four_steps_256(__m256i state, __m256i v) {
     // Bytes 1 and 2 of each lane moved to its bottom, the rest zero.
     const __m256i byte_1 = _mm256_setr_epi32(0x80808001, 0x80808005, 0x80808009, 0x8080800D, 0x80808001, 0x80808005,
                                              0x80808009, 0x8080800D);
     const __m256i byte_2 = _mm256_add_epi32(byte_1, _mm256_set1_epi32(1));
-    exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_and_si256(data, low_byte));
-    exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_shuffle_epi8(data, byte_1));
-    exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_shuffle_epi8(data, byte_2));
-    exact = _mm256_add_epi16(rotl_256<3>(exact), _mm256_srli_epi32(data, 24));
+    state = _mm256_add_epi16(rotl_256<3>(state), _mm256_and_si256(v, _mm256_set1_epi32(0xFF)));
+    state = _mm256_add_epi16(rotl_256<3>(state), _mm256_shuffle_epi8(v, byte_1));
+    state = _mm256_add_epi16(rotl_256<3>(state), _mm256_shuffle_epi8(v, byte_2));
+    return _mm256_add_epi16(rotl_256<3>(state), _mm256_srli_epi32(v, 24));
+}
+
+// The state after the 64 bytes at p from r, or after the parts up to the
+// first that fails its check; `advanced` tells how many bytes it covers.
+// Eight parts of 8 bytes, one to each 32-bit lane: 8^8 is 2^24, so part s
+// ends, with no carry, at rotl(r, 8(s+1)) + Q(s), Q(s) = sum over t <= s of
+// rotl(K(t), 8(s-t)) modulo 65535, and a rotation by 16 is none at all.
+[[gnu::always_inline]] PITWISE_TARGET_AVX2 inline std::uint16_t block_avx2(const std::uint8_t* p, std::uint16_t r,
+                                                                          std::size_t& advanced) {
+    const __m256 low = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const __m256 high = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
+    // Lane s: the first and the second 4 bytes of part s (the 32-bit words
+    // 2s and 2s + 1 of the block).
+    const __m256i first = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0x88)), 0xD8);
+    const __m256i second = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(low, high, 0xDD)), 0xD8);
+    const __m256i zero = _mm256_setzero_si256();
+    // K = b0*8^7 + ... + b7 modulo 65535: 8^7, 8^6, 8^5 and 8^4 are 2^5, 2^2,
+    // 2^15 and 2^12 modulo 65535, so the first 4 bytes weigh
+    // (32 b0 + 4 b1) + 4096 (8 b2 + b3), below 2^24, the second 8 (64 b4 +
+    // 8 b5) + (8 b6 + b7), below 2^18.
+    const __m256i first_k = _mm256_madd_epi16(_mm256_maddubs_epi16(first, _mm256_set1_epi32(0x01080420)),
+                                              _mm256_set1_epi32(0x10000001));
+    const __m256i second_k = _mm256_madd_epi16(_mm256_maddubs_epi16(second, _mm256_set1_epi32(kPairWeights)),
+                                               _mm256_set1_epi32(kPartWeights));
+    const __m256i k = fold_256(fold_256(_mm256_add_epi32(first_k, second_k)));
+    __m256i q = add_mod_256(k, rotl8_256(up_one_256(k, zero), true));
+    q = add_mod_256(q, _mm256_blend_epi32(  // lanes up by 2, rotated by 16: not at all
+                           _mm256_permutevar8x32_epi32(q, _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5)), zero, 3));
+    q = add_mod_256(q, _mm256_permute2x128_si256(q, q, 0x08));  // lanes up by 4, rotated by 32: not at all
+    const __m256i start = _mm256_set1_epi32(r);
+    const __m256i ends = add_mod_256(rotl8_256(start, false), q);
+    const __m256i exact = four_steps_256(four_steps_256(up_one_256(ends, start), first), second);
     const auto agree = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(exact, ends))));
     if (agree == 0xFF) [[likely]] {
-        advanced = 32;
+        advanced = 64;
         return add_end_around(r, static_cast<std::uint16_t>(_mm256_extract_epi16(q, 14)));
     }
     const int part = std::countr_one(agree) & 7;  // the first that failed: below 8
-    advanced = 4 * static_cast<std::size_t>(part + 1);
+    advanced = 8 * static_cast<std::size_t>(part + 1);
     alignas(32) std::uint32_t lanes[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), exact);
     return static_cast<std::uint16_t>(lanes[part]);
 }
 
-PITWISE_SUMS_IN_BLOCKS(sums_avx2, PITWISE_TARGET_AVX2, 32, block_avx2)
+PITWISE_SUMS_IN_BLOCKS(sums_avx2, PITWISE_TARGET_AVX2, 64, block_avx2)
 
 
 // ---- AVX-512: 128-byte blocks ----

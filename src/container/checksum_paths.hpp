@@ -16,7 +16,7 @@ namespace pitwise {
 enum class ChecksumPath {
     portable,  // the serial loop, a byte at a time: every build
     sse2,      // 64 bytes a step in 16-bit lanes: x86 builds
-    avx2,      // 32 bytes a step: x86 builds other than Windows, on processors with AVX2
+    avx2,      // 64 bytes a step: x86 builds other than Windows, on processors with AVX2
     avx512,    // 128 bytes a step: the same, on processors with AVX-512 BW and VBMI2
 };
 inline constexpr ChecksumPath kChecksumPaths[] = {ChecksumPath::portable, ChecksumPath::sse2, ChecksumPath::avx2,

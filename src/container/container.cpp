@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "container/checksum.hpp"
 #include "container/checksum_paths.hpp"
 #include "container/file_header.hpp"
@@ -26,12 +30,16 @@ ContainerResult read_failure(int error_number) { return refused(RefusalKind::can
 ContainerResult too_large() { return refused(RefusalKind::too_large); }
 
 // The size of an open file in 64 bits on every system (a long is 32 bits on
-// Windows); negative when it cannot be had.
+// Windows); negative when it cannot be had. A regular file's is its status's
+// (on POSIX systems): the C library's seek to the end would read the file's
+// last block into the stream's buffer only for the seek back to drop it.
 std::int64_t stream_size(std::FILE* stream) {
 #if defined(_WIN32)
     if (_fseeki64(stream, 0, SEEK_END) != 0) return -1;
     return _ftelli64(stream);
 #else
+    struct stat status;
+    if (fstat(fileno(stream), &status) == 0 && S_ISREG(status.st_mode)) return status.st_size;
     if (fseeko(stream, 0, SEEK_END) != 0) return -1;
     return static_cast<std::int64_t>(ftello(stream));
 #endif

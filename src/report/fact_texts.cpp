@@ -1,5 +1,6 @@
 #include "report/fact_texts.hpp"
 
+#include <charconv>
 #include <cstdio>
 
 #include "base/number_text.hpp"
@@ -60,12 +61,26 @@ std::string arb_front_text(const SetupFacts& setup) {
 std::string arb_rear_text(const SetupFacts& setup) { return setup.arb_rear ? padded(*setup.arb_rear, 4) : "????"; }
 
 std::string wheel_text(const SetupFacts& setup, std::size_t wheel) {
-    const auto value = [&](std::size_t row) { return static_cast<int>(setup.wheel_table[row][wheel]); };
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d/%d/%d/%02d/%02d/%04d/", value(0), value(1), value(2), value(3), value(4),
-                  value(5) * 10);
-    std::string out = text;
-    append_fixed(out, value(6) * 0.5, 1);
+    // "%02d/%d/%d/%02d/%02d/%04d/" and the last value halved with one decimal,
+    // written digit by digit: the values are stored bytes, never negative
+    const auto value = [&](std::size_t row) { return static_cast<unsigned>(setup.wheel_table[row][wheel]); };
+    std::string out;
+    const auto append = [&out](unsigned number, std::size_t width) {
+        char digits[8];
+        const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        const auto count = static_cast<std::size_t>(end - digits);
+        if (count < width) out.append(width - count, '0');
+        out.append(digits, count);
+    };
+    const std::size_t widths[] = {2, 1, 1, 2, 2};
+    for (std::size_t row = 0; row < std::size(widths); ++row) {
+        append(value(row), widths[row]);
+        out.push_back('/');
+    }
+    append(value(5) * 10, 4);
+    out.push_back('/');
+    append(value(6) / 2, 1);
+    out += value(6) % 2 != 0 ? ".5" : ".0";
     return out;
 }
 

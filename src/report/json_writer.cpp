@@ -11,6 +11,45 @@
 namespace pitwise {
 namespace {
 
+// What the writer needs of each row, found once when the library is
+// compiled: the row after its members, its key as JSON text (`"key":`), the
+// slot of FieldAt::item its items take and whether they are plain values.
+struct RowPlan {
+    std::size_t end = 0;
+    char key_text[sizeof(FactField::key) + 3] = {};
+    std::uint8_t key_size = 0;
+    std::uint8_t level = 0;
+    bool values = false;
+
+    std::string_view key() const { return {key_text, key_size}; }
+};
+
+// Plain arrays: see FieldTree (report/field_names.hpp).
+struct RecordPlan {
+    RowPlan rows[kFactFieldCount];
+};
+
+constexpr RecordPlan record_plan() {
+    RecordPlan plan;
+    for (std::size_t field = 0; field < kFactFieldCount; ++field) {
+        RowPlan& row = plan.rows[field];
+        row.end = field_end(field);
+        const std::string_view key = kFactFields[field].key_view();
+        std::size_t size = 0;
+        row.key_text[size++] = '"';
+        for (const char c : key) row.key_text[size++] = c;
+        row.key_text[size++] = '"';
+        row.key_text[size++] = ':';
+        row.key_size = static_cast<std::uint8_t>(size);
+        if (kFactFields[field].kind == FieldKind::list) {
+            row.level = static_cast<std::uint8_t>(list_level(field));
+            row.values = field + 1 < row.end && kFactFields[field + 1].key_view().empty();
+        }
+    }
+    return plan;
+}
+inline constexpr RecordPlan kPlan = record_plan();
+
 class RecordWriter {
 public:
     RecordWriter(JsonBuilder& json, const FileFacts& facts, std::string_view file_name)
@@ -21,8 +60,8 @@ public:
 
     // The members of `field` (the record itself for kNoField).
     void members(std::size_t field) {
-        const std::size_t end = field == kNoField ? kFactFieldCount : field_end(field);
-        for (std::size_t i = field == kNoField ? 0 : field + 1; i < end; i = field_end(i)) member(i);
+        const std::size_t end = field == kNoField ? kFactFieldCount : kPlan.rows[field].end;
+        for (std::size_t i = field == kNoField ? 0 : field + 1; i < end; i = kPlan.rows[i].end) member(i);
     }
 
 private:
@@ -34,7 +73,14 @@ private:
             members(field);
             return;
         }
-        json_.key(f.key_view());
+        const std::string_view key = kPlan.rows[field].key();
+        switch (value.type()) {  // a key and a plain value in one piece
+            case FieldValue::Type::null: json_.key_null(key); return;
+            case FieldValue::Type::flag: json_.key_boolean(key, value.flag_value()); return;
+            case FieldValue::Type::number: json_.key_integer(key, value.number_value()); return;
+            default: break;
+        }
+        json_.key_text(key);
         write(field, value);
     }
 
@@ -55,13 +101,13 @@ private:
             case FieldValue::Type::latin1: json_.latin1(value.text_value()); return;
             case FieldValue::Type::time: {
                 const std::uint32_t raw = value.raw_time();
-                json_.begin_object().key("ms");
+                json_.begin_object().key_text(R"("ms":)");
                 if (is_time(raw)) json_.integer(raw); else json_.null();
-                json_.key("text").string(time_text(kFactFields[field].kind, raw).view()).end_object();
+                json_.key_text(R"("text":)").string(time_text(kFactFields[field].kind, raw).view()).end_object();
                 return;
             }
             case FieldValue::Type::no_time:
-                json_.begin_object().key("ms").null().key("text").string("n/a").end_object();
+                json_.begin_object().key_text(R"("ms":)").null().key_text(R"("text":)").string("n/a").end_object();
                 return;
         }
     }
@@ -69,8 +115,8 @@ private:
     // A list: its items are the value of its one member with no key, or
     // objects of its members.
     void write_items(std::size_t list, std::size_t count) {
-        const std::size_t level = list_level(list);
-        const bool values = list + 1 < field_end(list) && kFactFields[list + 1].key_view().empty();
+        const std::size_t level = kPlan.rows[list].level;
+        const bool values = kPlan.rows[list].values;
         json_.begin_array();
         for (std::size_t k = 0; k < count; ++k) {
             at_.item[level] = k;
@@ -111,8 +157,11 @@ void append_field_json(JsonBuilder& json, const FileFacts& facts, std::string_vi
 }
 
 void write_json_record(OutputSink& out, std::string_view file_name, const FileFacts& facts) {
+    // A whole record, names and all, in one allocation: a saved game's field
+    // takes some 600 bytes a car.
+    const ReportFacts* report = facts.report();
     std::string line;
-    line.reserve(4096);  // a whole record, names and all, fits in one allocation
+    line.reserve(4096 + (report != nullptr && report->field ? report->field->cars.size() * 768 : 0));
     JsonBuilder json(line);
     json.begin_object();
     RecordWriter(json, facts, file_name).members(kNoField);

@@ -54,6 +54,51 @@ Bytes made_to_carry(std::size_t length, std::uint16_t r, std::mt19937& rng) {
     return bytes;
 }
 
+// Low random bytes whose additions carry out of bit 15 at exactly the
+// given positions (ascending) and nowhere else: before each, two bytes
+// steer the state to one that can carry; a stretch that misses is drawn
+// again.
+Bytes carrying_at(const std::vector<std::size_t>& positions, std::size_t length, std::uint16_t r,
+                  std::mt19937& rng) {
+    Bytes bytes;
+    const auto step = [](std::uint16_t state, unsigned b, bool& carried) {
+        const unsigned sum = std::rotl(state, 3) + b;
+        carried = sum > 0xFFFF;
+        return static_cast<std::uint16_t>(sum);
+    };
+    std::size_t next = 0;
+    while (bytes.size() < length) {
+        const std::size_t end = next < positions.size() ? positions[next] + 1 : length;
+        for (int attempt = 0;; ++attempt) {
+            EXPECT_LT(attempt, 100000) << "no stretch carries at " << end - 1;
+            Bytes stretch;
+            std::uint16_t state = r;
+            bool exact = true;
+            for (std::size_t i = bytes.size(); i < end && exact; ++i) {
+                unsigned b = rng() & 0x3F;
+                const bool target = next < positions.size() && i == positions[next];
+                if (next < positions.size() && i + 1 == positions[next]) {
+                    // The byte after which this state can carry, where one does.
+                    for (unsigned c = 0; c < 256; ++c) {
+                        if (std::rotl(static_cast<std::uint16_t>(std::rotl(state, 3) + c), 3) > 0xFF00) b = c;
+                    }
+                }
+                if (target) b = 0xFF;
+                bool carried;
+                state = step(state, b, carried);
+                exact = carried == target;
+                stretch.push_back(static_cast<std::uint8_t>(b));
+            }
+            if (!exact && attempt < 100000) continue;
+            bytes.insert(bytes.end(), stretch.begin(), stretch.end());
+            r = state;
+            break;
+        }
+        if (next < positions.size()) ++next;
+    }
+    return bytes;
+}
+
 std::vector<Input> inputs() {
     std::vector<Input> all;
     std::mt19937 rng(20261221);
@@ -82,6 +127,20 @@ std::vector<Input> inputs() {
         const Checksum start = random_start();
         all.push_back({"made to carry " + std::to_string(i), made_to_carry(100 + rng() % 3000, start.rotating_sum, rng),
                        start});
+    }
+    // One carry at every byte of a block of each size (every lane, both
+    // halves of a 64-byte block's loads), past a few clean blocks, then a
+    // second in the same lane of a later block; four close together, so
+    // that the guard starts right after a failed part and ends amid a block.
+    for (std::size_t at = 0; at < 128; ++at) {
+        const Checksum start = random_start();
+        all.push_back({"carry at " + std::to_string(at),
+                       carrying_at({256 + at, 768 + at}, 1100, start.rotating_sum, rng), start});
+    }
+    for (std::size_t at = 0; at < 64; at += 7) {
+        const Checksum start = random_start();
+        all.push_back({"guard from " + std::to_string(at),
+                       carrying_at({128 + at, 200 + at, 290 + at, 333 + at}, 2000, start.rotating_sum, rng), start});
     }
     // Stretches that carry often between stretches that do not, so that
     // the guard's serial runs start and end amid blocks.

@@ -11,14 +11,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/number_text.hpp"
 #include "e2e/machine_output_support.hpp"
 #include "pitwise/fields.hpp"
 #include "pitwise/writers.hpp"
+#include "report/fact_texts.hpp"
 #include "support/record_fixtures.hpp"
 
 namespace pitwise {
@@ -135,6 +139,10 @@ TEST(JsonWriter, EscapesNamesAndConvertsLatin1) {
         {"0xFC", "M\xFCller", "\"M\xC3\xBCller\""},
         {"0xFF and 0xA0", "\xFF\xA0", "\"\xC3\xBF\xC2\xA0\""},
         {"a formula, kept as it is", "=cmd|' /C calc'!A0", R"("=cmd|' /C calc'!A0")"},
+        // past the first eight bytes, where the text is scanned eight at a time
+        {"long, one escape late", "Heinz-Harald Frentzen\t", R"("Heinz-Harald Frentzen\t")"},
+        {"long, several", "Jacques \"JV\" Villeneuve\\Williams\x1F", R"("Jacques \"JV\" Villeneuve\\Williams\u001f")"},
+        {"long, 0xFC late", "Michael Schumacher-M\xFCller", "\"Michael Schumacher-M\xC3\xBCller\""},
     };
     std::string all;
     for (const Case& c : cases) {
@@ -270,6 +278,56 @@ TEST(JsonText, DoublesReadBackExactly) {
     std::string shortest;
     append_shortest(shortest, 0.1);
     EXPECT_EQ(shortest, "0.1");
+}
+
+// The short path for values with a few decimals gives what the general
+// algorithm gives: binary fractions as the fuel is stored, decimals as
+// weights and percentages are, any bits in its range and the values at its
+// edges, each also negative.
+TEST(JsonText, ShortestOfFewDecimalsAsTheGeneralAlgorithm) {
+    std::vector<double> values = {1.5, 1.0000001, 999999.5, 1000000.5, 123456.125, 1234567.25, 0.5, 0.999, 600.0,
+                                  1e5, 598.7388,
+                                  601.9139299999999, 600.5531599999999, 17592186.044416, 1759218.6044417, 19.90625};
+    for (std::uint64_t m = 64; m < 200000; m += 7) values.push_back(static_cast<double>(m) / 64);
+    std::mt19937_64 random(29);
+    for (int k = 0; k < 200000; ++k) {
+        const std::uint64_t scale = std::uint64_t{1} << (1 + random() % 20);
+        const double decimal_scale = std::pow(10.0, static_cast<double>(1 + random() % 9));
+        values.push_back(static_cast<double>(random() % 4000000000000) / decimal_scale);
+        values.push_back(static_cast<double>(random() % 2000000000) / decimal_scale);
+        values.push_back(static_cast<double>(random() % 100000000) / static_cast<double>(scale));
+        const std::uint64_t bits = (std::uint64_t{1023 + random() % 22} << 52) | (random() >> 12);
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        values.push_back(any);
+    }
+    for (const double value : values) {
+        for (const double signed_value : {value, -value}) {
+            char expected[40];
+            const std::to_chars_result end =
+                std::to_chars(expected, expected + sizeof expected, signed_value, std::chars_format::general);
+            std::string text;
+            append_shortest(text, signed_value);
+            ASSERT_EQ(text, std::string_view(expected, static_cast<std::size_t>(end.ptr - expected)));
+        }
+    }
+}
+
+// A wheel's setup text, written digit by digit, as printf wrote it: every
+// stored byte in each of its places.
+TEST(ReportTexts, WheelTextForEveryStoredByte) {
+    for (std::size_t row = 0; row < 7; ++row) {
+        for (unsigned value = 0; value < 256; ++value) {
+            SetupFacts setup;
+            for (auto& wheels : setup.wheel_table) wheels = {7, 12, 8, 4};
+            setup.wheel_table[row][2] = static_cast<std::uint8_t>(value);
+            const auto at = [&](std::size_t r) { return static_cast<int>(setup.wheel_table[r][2]); };
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%02d/%d/%d/%02d/%02d/%04d/%.1f", at(0), at(1), at(2), at(3),
+                          at(4), at(5) * 10, at(6) * 0.5);
+            ASSERT_EQ(wheel_text(setup, 2), expected) << "row " << row << ", value " << value;
+        }
+    }
 }
 
 TEST(JsonWriter, EarlyEndsHoldWhatTheReportShowedBeforeThem) {
