@@ -244,7 +244,7 @@ test('where the browser will not let the page copy, the Markdown is offered in a
 test('the Board view fits 390 px without sideways scrolling, and keeps its tables whole at 1280 px', async () => {
   const { page, context, problems } = await openBoard();
   const layout = () => page.evaluate(() => {
-    const cells = [...document.querySelectorAll('#board-sections td, #board-rules, #board-view button')];
+    const cells = [...document.querySelectorAll('#board-sections td, .board-rules, #board-view button, #board-view input, #board-view textarea')];
     return {
       overflow: document.documentElement.scrollWidth - document.documentElement.clientWidth,
       outside: cells.filter((cell) => cell.getClientRects().length > 0
