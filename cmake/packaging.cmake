@@ -12,7 +12,7 @@
 #                               names it)
 #     Linux, component dev (for programs that embed the reader):
 #       lib/libpitwise.a
-#       include/pitwise/*.hpp (version.hpp made from version.hpp.in)
+#       include/pitwise/*.hpp
 #       lib/cmake/Pitwise/      PitwiseConfig.cmake, PitwiseConfigVersion.cmake,
 #                               PitwiseTargets.cmake: find_package(Pitwise), then
 #                               target_link_libraries(<target> PRIVATE pitwise::reader)
@@ -175,8 +175,6 @@ else()
   endif()
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/pitwise DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
           COMPONENT dev FILES_MATCHING PATTERN "*.hpp")
-  install(FILES ${PROJECT_BINARY_DIR}/include/pitwise/version.hpp DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/pitwise
-          COMPONENT dev)
   install(EXPORT PitwiseTargets NAMESPACE pitwise:: FILE PitwiseTargets.cmake
           DESTINATION ${cmake_dir} COMPONENT dev)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/PitwiseConfig.cmake.in

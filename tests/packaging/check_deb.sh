@@ -71,14 +71,12 @@ expected=("$libdir/libpitwise.a" "$libdir/pkgconfig/pitwise.pc" "$libdir/cmake/P
     "$libdir/cmake/Pitwise/PitwiseConfigVersion.cmake" "$libdir/cmake/Pitwise/PitwiseTargets.cmake"
     "$libdir/cmake/Pitwise/PitwiseTargets-release.cmake"
     /usr/share/doc/libpitwise-dev/copyright /usr/share/doc/libpitwise-dev/changelog.gz)
-for header in include/pitwise/*.hpp include/pitwise/version.hpp; do expected+=("/usr/$header"); done
+for header in include/pitwise/*.hpp; do expected+=("/usr/$header"); done
 [ "$(files_of "$dev_root")" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "libpitwise-dev holds:"$'\n'"$(files_of "$dev_root")"
 for header in include/pitwise/*.hpp; do
     cmp -s "$header" "$dev_root/usr/$header" || fail "/usr/$header in libpitwise-dev is not $header"
 done
-cmp -s "$build/include/pitwise/version.hpp" "$dev_root/usr/include/pitwise/version.hpp" ||
-    fail "/usr/include/pitwise/version.hpp in libpitwise-dev is not the build's"
 cmp -s doc/pitwise.schema.json "$root/usr/share/pitwise/pitwise.schema.json" || fail "the packaged schema is not doc/pitwise.schema.json"
 cmp -s "$page" "$root/usr/share/pitwise/pitwise.html" || fail "the packaged page is not $page"
 

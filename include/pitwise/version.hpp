@@ -1,6 +1,6 @@
-// The reader's version, made by the build from the CMake project's version:
-// the macros tell what a program was compiled against, version() what it
-// runs with.
+// The reader's version, written here once: the build takes the project's
+// version from PITWISE_VERSION_STRING. The macros tell what a program was
+// compiled against, version() what it runs with.
 //
 //   #if PITWISE_VERSION_MAJOR > 1 || PITWISE_VERSION_MINOR >= 2
 //   ...
@@ -9,11 +9,11 @@
 
 #include <string_view>
 
-#define PITWISE_VERSION_MAJOR @PITWISE_VERSION_MAJOR@
-#define PITWISE_VERSION_MINOR @PITWISE_VERSION_MINOR@
-#define PITWISE_VERSION_PATCH @PITWISE_VERSION_PATCH@
+#define PITWISE_VERSION_MAJOR 1
+#define PITWISE_VERSION_MINOR 1
+#define PITWISE_VERSION_PATCH 0
 // As the tool's banner shows it ("1.01").
-#define PITWISE_VERSION_STRING "@PROJECT_VERSION@"
+#define PITWISE_VERSION_STRING "1.01"
 
 namespace pitwise {
 
