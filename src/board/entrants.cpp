@@ -91,7 +91,9 @@ std::string compared_name(std::string_view utf8) {
 std::string first_folder(const BoardEntry& entry) {
     const std::string path = folder_form(entry.relative);
     const std::size_t slash = path.find('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    // A name that is not UTF-8 (a folder made elsewhere) is read as ISO 8859-1,
+    // as the file column shows it, so every form of the board stays UTF-8.
+    return slash == std::string::npos ? std::string() : utf8_or_latin1(path.substr(0, slash));
 }
 
 std::optional<std::string> entrant_of(const BoardEntry& entry, const BoardRules& rules) {

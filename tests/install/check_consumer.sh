@@ -27,7 +27,7 @@ fi
 prefix=$(realpath "$1")
 tool=$(realpath "$2")
 [ -x "$tool" ] || fail "no tool at $tool"
-version=$(sed -n 's/^project(pitwise VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sed -n 's/^#define PITWISE_VERSION_STRING "\([0-9.]*\)"$/\1/p' include/pitwise/version.hpp)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Nothing from the environment adds include folders or libraries.

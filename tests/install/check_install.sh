@@ -26,7 +26,7 @@ cmake_options=("$@")
 jobs=${PITWISE_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-version=$(sed -n 's/^project(pitwise VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sed -n 's/^#define PITWISE_VERSION_STRING "\([0-9.]*\)"$/\1/p' include/pitwise/version.hpp)
 
 echo "--- the tool alone, built in $build"
 if [ ! -f "$build/CMakeCache.txt" ]; then

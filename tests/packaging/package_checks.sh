@@ -13,7 +13,7 @@ fail() {
 
 # The project's version, as CMakeLists.txt names it.
 project_version() {
-    sed -n 's/^project(pitwise VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+    sed -n 's/^#define PITWISE_VERSION_STRING "\([0-9.]*\)"$/\1/p' include/pitwise/version.hpp
 }
 
 # read_package_command_line USAGE DEFAULT_BUILD NATIVE ARGUMENT...

@@ -91,6 +91,16 @@ TEST(WeekEntrants, TheFirstMatchingRowCounts) {
     EXPECT_EQ(entrant_of(entry_of(" Play\xA0" "er ", "a/monza.gp3"), BoardRules{}), "Play er");
 }
 
+// A folder made elsewhere need not be UTF-8; the entrant is, as every form
+// of the board is (a finding of the load fuzzer). An entrants file must be
+// UTF-8 itself.
+TEST(WeekEntrants, EntrantsAreUtf8WhateverTheBytes) {
+    BoardRules by_folder;
+    by_folder.entrant_by = EntrantBy::folder;
+    EXPECT_EQ(entrant_of(entry_of("Player", "~\xFF/lap.gp3"), by_folder), "~\xC3\xBF");
+    EXPECT_EQ(read_entrants("entrant,driver,folder\nJos\xE9,,\n").error, "line 2 is not UTF-8 text");
+}
+
 TEST(WeekEntrants, FaultsOfTheFile) {
     const struct {
         std::string text;
