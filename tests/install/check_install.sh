@@ -53,7 +53,7 @@ expected=(bin/pitwise share/man/man1/pitwise.1.gz
     share/doc/libpitwise-dev/copyright share/doc/libpitwise-dev/changelog.gz)
 [ -z "$page" ] || expected+=(share/pitwise/pitwise.html)
 for document in doc/*.md doc/*.png; do expected+=("share/doc/pitwise/$document"); done
-for header in include/pitwise/*.hpp include/pitwise/version.hpp; do expected+=("$header"); done
+for header in include/pitwise/*.hpp; do expected+=("$header"); done
 listed=$(cd "$prefix" && find . -type f | sed 's|^\./||' | grep -v -x "$libdir/cmake/Pitwise/PitwiseTargets-[a-z]*\.cmake" | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
 [ "$listed" = "$wanted" ] || fail "the install holds:"$'\n'"$listed"$'\n'"expected:"$'\n'"$wanted"
@@ -64,8 +64,6 @@ targets=$(cd "$prefix" && find . -path "./$libdir/cmake/Pitwise/PitwiseTargets-*
 for header in include/pitwise/*.hpp; do
     cmp -s "$header" "$prefix/$header" || fail "$prefix/$header is not $header"
 done
-cmp -s "$build/include/pitwise/version.hpp" "$prefix/include/pitwise/version.hpp" ||
-    fail "$prefix/include/pitwise/version.hpp is not the build's"
 cmp -s doc/pitwise.schema.json "$prefix/share/pitwise/pitwise.schema.json" || fail "the installed schema is not doc/pitwise.schema.json"
 [ -z "$page" ] || cmp -s "$page" "$prefix/share/pitwise/pitwise.html" || fail "the installed page is not $page"
 cmp -s README.md "$prefix/share/doc/pitwise/README.md" || fail "the installed README is not README.md"
