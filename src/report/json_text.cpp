@@ -37,25 +37,24 @@ bool ascii_only(std::string_view text) {
     return (high & (kEachByte * 0x80)) == 0;
 }
 
-// The end of the run of plain bytes from `at`.
-std::size_t plain_run_end(std::string_view text, std::size_t at) {
-    for (std::uint64_t word = 0; text.size() - at >= sizeof word; at += sizeof word) {
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if (!plain_json_word(word)) break;
-    }
-    while (at < text.size() && plain_json_byte(static_cast<unsigned char>(text[at]))) ++at;
-    return at;
-}
-
 }  // namespace
 
-void append_json_string(std::string& out, std::string_view utf8) {
+void append_json_string(std::string& out, std::string_view utf8) { JsonBuilder(out).string(utf8); }
+
+// Runs of plain bytes are copied eight at a time as they are tested; every
+// other byte goes through the escapes one at a time.
+void JsonBuilder::plain_text(std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    for (std::size_t at = 0; at < utf8.size(); ++at) {
-        const std::size_t run = at;
-        at = plain_run_end(utf8, at);
-        out.append(utf8.data() + run, at - run);
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        for (std::uint64_t word = 0; utf8.size() - at >= sizeof word; at += sizeof word) {
+            std::memcpy(&word, utf8.data() + at, sizeof word);
+            if (!plain_json_word(word)) break;
+            if (kRoom - used_ < sizeof word) spill();
+            std::memcpy(room_ + used_, &word, sizeof word);
+            used_ += sizeof word;
+        }
+        while (at < utf8.size() && plain_json_byte(static_cast<unsigned char>(utf8[at]))) put(utf8[at++]);
         if (at == utf8.size()) break;
         const char c = utf8[at];
         const auto b = static_cast<unsigned char>(c);
@@ -64,64 +63,51 @@ void append_json_string(std::string& out, std::string_view utf8) {
         if (b == 0xC2 || b == 0xE2) {
             const std::string_view rest = utf8.substr(at);
             if (rest.starts_with("\xC2\x85")) {
-                out += "\\u0085";
-                ++at;
-                continue;
-            }
-            if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
-                out += rest[2] == '\xA8' ? "\\u2028" : "\\u2029";
+                put("\\u0085", 6);
                 at += 2;
                 continue;
             }
+            if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
+                put(rest[2] == '\xA8' ? "\\u2028" : "\\u2029", 6);
+                at += 3;
+                continue;
+            }
         }
+        ++at;
         switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\b': out += "\\b"; continue;
-            case '\f': out += "\\f"; continue;
+            case '"': put("\\\"", 2); continue;
+            case '\\': put("\\\\", 2); continue;
+            case '\n': put("\\n", 2); continue;
+            case '\r': put("\\r", 2); continue;
+            case '\t': put("\\t", 2); continue;
+            case '\b': put("\\b", 2); continue;
+            case '\f': put("\\f", 2); continue;
             default: break;
         }
         if (b < 0x20) {
-            out += "\\u00";
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 0xF]);
+            const char escape[] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]};
+            put(escape, sizeof escape);
         } else {
-            out.push_back(c);
+            put(c);
         }
     }
-    out.push_back('"');
-}
-
-JsonBuilder& JsonBuilder::open(char bracket) {
-    before_value();
-    out_.push_back(bracket);
-    need_comma_ = false;
-    return *this;
-}
-
-JsonBuilder& JsonBuilder::close(char bracket) {
-    out_.push_back(bracket);
-    need_comma_ = true;
-    return *this;
 }
 
 JsonBuilder& JsonBuilder::key(std::string_view name) {
     before_value();
-    out_.push_back('"');
-    out_ += name;
-    out_ += "\":";
+    put('"');
+    put(name.data(), name.size());
+    put("\":", 2);
     need_comma_ = false;
     return *this;
 }
 
 JsonBuilder& JsonBuilder::string(std::string_view utf8) {
     before_value();
-    append_json_string(out_, utf8);
-    need_comma_ = true;
-    return *this;
+    put('"');
+    plain_text(utf8);
+    put('"');
+    return value_done();
 }
 
 JsonBuilder& JsonBuilder::latin1(std::string_view latin1) {
@@ -134,9 +120,9 @@ JsonBuilder& JsonBuilder::latin1(std::string_view latin1) {
 JsonBuilder& JsonBuilder::real(double value) {
     if (!std::isfinite(value)) return null();
     before_value();
+    spill();
     append_shortest(out_, value);
-    need_comma_ = true;
-    return *this;
+    return value_done();
 }
 
 }  // namespace pitwise
