@@ -175,7 +175,6 @@ private:
         if (depth_ > 0) --depth_;
         return value_done();
     }
-    void plain_text(std::string_view utf8);
 
     std::string& out_;
     std::string scratch_;

@@ -313,6 +313,18 @@ TEST(JsonText, ValuesAcrossAndLongerThanTheBuildersRoom) {
         expected.append(",\"text\":\"").append(json).append("\"}");
         EXPECT_EQ(out, expected) << "whole while the builder is still there";
     }
+    // A long text is escaped in pieces: a character the escapes read whole
+    // is never cut, wherever a piece would end.
+    for (std::size_t pad = 505; pad <= 515; ++pad) {
+        SCOPED_TRACE(pad);
+        std::string text(pad, 'x');
+        text.append("\xE2\x80\xA9\xC2\x85\xE2\x80\xA8").append(pad, 'y');
+        std::string expected(1, '"');
+        expected.append(pad, 'x').append(R"(\u2029\u0085\u2028)").append(pad, 'y').append(1, '"');
+        std::string out;
+        append_json_string(out, text);
+        EXPECT_EQ(out, expected);
+    }
     std::string unfinished;
     JsonBuilder(unfinished).begin_array().integer(1).string("a");
     EXPECT_EQ(unfinished, R"([1,"a")") << "what was written, once the builder goes";
