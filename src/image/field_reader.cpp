@@ -168,7 +168,9 @@ FieldFacts read_field(const ImageLayout& layout) {
         }
     }
     field.cars.reserve(kCarCount);
-    for (const std::uint8_t k : field.race ? race_order(cars) : timed_order(cars)) field.cars.push_back(std::move(cars[k]));
+    for (const std::uint8_t k : field.race ? race_order(cars) : timed_order(cars)) {
+        field.cars.push_back(std::move(cars[k]));
+    }
     if (!field.race) place_timed(field.cars);
     set_gaps(field);
     return field;
