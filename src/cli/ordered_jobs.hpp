@@ -56,7 +56,7 @@ struct FileToRead {
 };
 
 struct JobsPlan {
-    static constexpr std::size_t kWindowBytes = 512 * 1024;
+    static constexpr std::size_t kWindowBytes = 768 * 1024;
     unsigned jobs = 1;             // workers at most; 1: on the calling thread
     std::size_t serial_up_to = 0;  // a run of this many files or fewer stays on the calling thread
     std::size_t window_bytes = kWindowBytes;  // of results read and waiting for their turn, about
