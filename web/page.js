@@ -1067,9 +1067,7 @@
     }
   }
 
-  // The files of a drop: each file dropped, whatever its name, and the .gp3
-  // files inside each folder dropped. What the drop holds is taken at once:
-  // the browser empties it when the event ends.
+  // What a drop holds, taken at once: the browser empties it when the event ends.
   const dropItems = (transfer) => [...transfer.items].filter((item) => item.kind === 'file').map((item) => ({
     handle: item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null,
     entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
@@ -1085,6 +1083,8 @@
     return true;
   }
 
+  // The files of a drop: each file dropped, whatever its name, and the .gp3
+  // files inside each folder dropped.
   async function droppedFiles(transfer) {
     const items = dropItems(transfer);
     if (items.length === 0) return [...transfer.files];
