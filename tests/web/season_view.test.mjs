@@ -34,10 +34,12 @@ const lap = (driver, ms, split) => (example) => {
 };
 
 // Three rounds: Ann, Bob and Cat swap places; Bob's week-1 lap is sent again
-// in week 2, which counts it in week 1 only; a lap on another track in week 3.
+// in week 2, which counts it in week 1 only; in week 2 a sender's folder
+// holds a lap under Ann's name; a lap on another track in week 3.
 const ROUNDS = {
   week1: [['ann.gp3', lap('Ann', 104000)], ['bob.gp3', lap('Bob', 105000, 30900)], ['cat.gp3', lap('Cat', 106000)]],
-  week2: [['ann.gp3', lap('Ann', 103500)], ['bob-again.gp3', lap('Bob', 105000, 30900)], ['cat.gp3', lap('Cat', 103000)]],
+  week2: [['ann.gp3', lap('Ann', 103500)], ['bob-again.gp3', lap('Bob', 105000, 30900)], ['cat.gp3', lap('Cat', 103000)],
+    ['dan/fast.gp3', lap('Ann', 103200)]],
   week3: [['bob.gp3', lap('Bob', 102000)], ['cat.gp3', lap('Cat', 102500, 30000)],
     ['monza.gp3', (example) => withImageWord16(lap('Ann', 101000)(example), TRACK_INDEX, () => MONZA)]],
 };
@@ -49,8 +51,10 @@ before(async () => {
   dir = fs.mkdtempSync(path.join(os.tmpdir(), 'pitwise-season-view-test-'));
   const example = (name) => new Uint8Array(fs.readFileSync(path.join(EXAMPLES, name)));
   for (const [round, files] of Object.entries(ROUNDS)) {
-    fs.mkdirSync(path.join(dir, round));
-    for (const [name, make] of files) fs.writeFileSync(path.join(dir, round, name), make(example));
+    for (const [name, make] of files) {
+      fs.mkdirSync(path.dirname(path.join(dir, round, name)), { recursive: true });
+      fs.writeFileSync(path.join(dir, round, name), make(example));
+    }
   }
   browser = await launchBrowser();
 });
@@ -136,7 +140,7 @@ async function allowForms(context) {
 test('the rounds added one folder at a time give the four forms of pitwise --season, in every order set', async () => {
   const { page, context, problems } = await openSeason(['week1', 'week2', 'week3']);
   const detach = await allowForms(context);
-  assert.deepEqual(await roundsShown(page), ['week1: 3 files', 'week2: 3 files', 'week3: 3 files']);
+  assert.deepEqual(await roundsShown(page), ['week1: 3 files', 'week2: 4 files', 'week3: 3 files']);
   assert.equal(await page.$eval('#season-status', (p) => p.textContent), '3 entrants over 3 rounds.');
   await assertForms(page, context, ['week1', 'week2', 'week3'], 'in the order added');
 
@@ -170,7 +174,7 @@ test('the rounds added one folder at a time give the four forms of pitwise --sea
 
 test('the points, drops, fastest split, title, rounds\' boards and the board\'s rules give the bytes of the tool with them', async () => {
   const folders = ['week1', 'week2', 'week3'];
-  // Each case on a page of its own: its controls set, then the board's (Track, File names), by id.
+  // Each case on a page of its own: its controls set, then the board's, by id (a list's value or a box's state).
   const cases = [
     [{ 'season-points': '25,18,15', 'season-drop-count': '1' }, {}, ['--points', '25,18,15', '--drop', '1']],
     [{ 'season-points': '25,18,15', 'season-drop-count': '1', 'season-fastest-split': '3', 'season-title': 'Club <league> & "friends"' },
@@ -180,12 +184,16 @@ test('the points, drops, fastest split, title, rounds\' boards and the board\'s 
     // The board's own rules rank each round; its layout lays out the rounds' boards.
     [{ 'season-with-rounds': true }, { 'board-track': 'Monza', 'board-file-names': '1' },
       ['--with-rounds', '--track', 'Monza', '--file-names', 'base']],
+    [{}, { 'board-entrant-by-folder': true }, ['--entrant-by', 'folder']],
   ];
   for (const [values, board, args] of cases) {
     const { page, context, problems } = await openSeason(folders);
     const detach = await allowForms(context);
     await setValues(page, values);
-    for (const [id, value] of Object.entries(board)) await page.select(`#${id}`, value);
+    for (const [id, value] of Object.entries(board)) {
+      if (typeof value === 'boolean') await page.$eval(`#${id}`, (box, on) => { if (box.checked !== on) box.click(); }, value);
+      else await page.select(`#${id}`, value);
+    }
     await seasonIs(page, 'ranked');
     await assertForms(page, context, [...args, ...folders], args.join(' '));
     await detach();
