@@ -122,15 +122,18 @@ const SeasonView = (() => {
         const files = document.createElement('span');
         files.className = 'round-files';
         files.textContent = count(round.files.length, 'file');
-        line.append(name, files,
-          button('Up', round.folder, i > 0, () => move(i, i - 1)),
-          button('Down', round.folder, i + 1 < rounds.length, () => move(i, i + 1)),
-          button('Remove', round.folder, true, () => {
-            rounds.splice(i, 1);
-            showRounds();
-            page.removeFiles(round.files);
-            rank();
-          }));
+        const moves = document.createElement('span');
+        moves.className = 'round-moves';
+        const remove = button('Remove', round.folder, true, () => {
+          rounds.splice(i, 1);
+          showRounds();
+          page.removeFiles(round.files);
+          rank();
+        });
+        remove.className = 'quiet';
+        moves.append(button('Up', round.folder, i > 0, () => move(i, i - 1)),
+          button('Down', round.folder, i + 1 < rounds.length, () => move(i, i + 1)), remove);
+        line.append(name, files, moves);
         item.append(line);
         return item;
       }));
