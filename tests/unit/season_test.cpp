@@ -229,9 +229,16 @@ TEST(SeasonRounds, NameIsTheFoldersLastPart) {
         const char* folder;
         char separator;
         const char* name;
-    } cases[] = {{"week1", '/', "week1"},           {"leagues/week 1/", '/', "week 1"}, {"a//b//", '/', "b"},
-                 {"C:\\league\\week2\\", '\\', "week2"}, {"mixed\\a/b", '\\', "b"},  {"back\\slash", '/', "back\\slash"},
-                 {"/", '/', "/"},                   {"", '/', ""}};
+    } cases[] = {
+        {"week1", '/', "week1"},
+        {"leagues/week 1/", '/', "week 1"},
+        {"a//b//", '/', "b"},
+        {"C:\\league\\week2\\", '\\', "week2"},
+        {"mixed\\a/b", '\\', "b"},
+        {"back\\slash", '/', "back\\slash"},  // no separator but '/'
+        {"/", '/', "/"},
+        {"", '/', ""},
+    };
     for (const auto& c : cases) EXPECT_EQ(round_name(c.folder, c.separator), c.name) << c.folder;
 }
 
