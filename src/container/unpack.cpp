@@ -25,6 +25,8 @@
 //   and 80 bytes of output are free at its start; it works out beforehand how
 //   many groups surely meet both bounds and counts them down (the last of
 //   them with 6 more bytes of output free, for the mixed group's last move).
+//   A mixed group's end is found from its flag byte alone (by a table of
+//   the 256 group lengths), not by way of its items.
 //   Until 8192 bytes are written it also checks each back-reference's
 //   distance against the bytes written (in a mixed group against those
 //   written before the group; a farther one takes the careful way below,
@@ -299,6 +301,17 @@ PITWISE_ALWAYS_INLINE bool mixed_group(std::uint32_t flags, const std::uint8_t*&
     return ok;
 }
 
+// A group's length in the input for each flag byte: 9 plus its set bits.
+struct GroupInputLength {
+    std::uint8_t of[256];
+};
+constexpr GroupInputLength make_group_input_length() {
+    GroupInputLength lengths{};
+    for (unsigned flags = 0; flags < 256; ++flags) lengths.of[flags] = static_cast<std::uint8_t>(9 + std::popcount(flags));
+    return lengths;
+}
+constexpr GroupInputLength kGroupInputLength = make_group_input_length();
+
 // The fast loop. With kCheckDistance it runs until 8192 bytes are written
 // (or the bounds stop it) and returns false for a distance that reaches
 // before `out`; without, it needs 8192 bytes written.
@@ -348,10 +361,14 @@ PITWISE_ALWAYS_INLINE bool fast_loop(const std::uint8_t*& ip_io, std::uint8_t*& 
                 --budget;
                 continue;
             }
+            // The next group's place from the flag byte alone, so that finding it
+            // does not wait for the items.
+            const std::uint8_t* const next = ip + kGroupInputLength.of[flags];
             if (!mixed_group<kCheckDistance>(flags, ip, op, out)) {
                 ok = false;
                 goto done;
             }
+            ip = next;
             --budget;
         } while (budget > 0);
     }
