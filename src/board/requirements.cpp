@@ -15,8 +15,9 @@ namespace {
 using Compare = Requirement::Compare;
 
 struct Operator {
-    std::string_view text;
+    char spelling[3];  // a fixed array, so that the table holds no pointers
     Compare compare;
+    std::string_view text() const { return spelling; }
 };
 // The two-character operators first, so that "<=" is not read as "<".
 constexpr Operator kOperators[] = {
@@ -92,19 +93,19 @@ RequirementRead read_requirement(std::string_view text) {
     Requirement requirement;
     const Operator* found = nullptr;
     for (const Operator& op : kOperators) {
-        if (text.substr(at).starts_with(op.text)) {
+        if (text.substr(at).starts_with(op.text())) {
             found = &op;
             break;
         }
     }
     // "<>" or "==" is no operator of a rule: a value never begins with one's character.
-    if (found != nullptr && text.substr(at + found->text.size()).find_first_of("=!<>") == 0) found = nullptr;
+    if (found != nullptr && text.substr(at + found->text().size()).find_first_of("=!<>") == 0) found = nullptr;
     if (found == nullptr) {
         return {std::nullopt, filled("pitwise: --require: no operator in '%s' (=, !=, <, <=, >, >=)", {text})};
     }
     requirement.field = trimmed(text.substr(0, at));
     requirement.compare = found->compare;
-    requirement.value = trimmed(text.substr(at + found->text.size()));
+    requirement.value = trimmed(text.substr(at + found->text().size()));
     const std::optional<std::size_t> column = csv_column_index(requirement.field);
     if (!column) {
         return {std::nullopt, filled("pitwise: --require: no field is named '%s'; the fields are %s",
@@ -120,7 +121,7 @@ RequirementRead read_requirement(std::string_view text) {
         }
         requirement.number = *number;
     }
-    requirement.text = joined({requirement.field, found->text, requirement.value});
+    requirement.text = joined({requirement.field, found->text(), requirement.value});
     return {std::move(requirement), {}};
 }
 

@@ -10,12 +10,20 @@
 namespace pitwise {
 namespace {
 
+// One word of an option's fixed set and the value it stands for; the word in
+// a fixed array, so that the tables hold no pointers.
+template <typename T>
+struct Choice {
+    char spelling[12];
+    T value;
+};
+
 // The one value of a fixed set, or the message that lists them.
 template <typename T, std::size_t N>
-std::string choose(T& target, std::string_view option, const std::string& value,
-                   const std::pair<std::string_view, T> (&choices)[N]) {
+std::string choose(T& target, std::string_view option, const std::string& value, const Choice<T> (&choices)[N]) {
     std::string list;
-    for (const auto& [word, choice] : choices) {
+    for (const auto& [spelling, choice] : choices) {
+        const std::string_view word = spelling;
         if (value == word) {
             target = choice;
             return {};
@@ -26,11 +34,10 @@ std::string choose(T& target, std::string_view option, const std::string& value,
     return filled("pitwise: %s takes %s, not '%s'", {option, list, utf8_or_latin1(value)});
 }
 
-constexpr std::pair<std::string_view, EntrantBy> kEntrantBy[] = {{"name", EntrantBy::stored_name},
-                                                                  {"folder", EntrantBy::folder}};
-constexpr std::pair<std::string_view, FileNames> kFileNames[] = {
+constexpr Choice<EntrantBy> kEntrantBy[] = {{"name", EntrantBy::stored_name}, {"folder", EntrantBy::folder}};
+constexpr Choice<FileNames> kFileNames[] = {
     {"path", FileNames::path}, {"base", FileNames::base}, {"none", FileNames::none}};
-constexpr std::pair<std::string_view, LeftOutList> kLeftOut[] = {
+constexpr Choice<LeftOutList> kLeftOut[] = {
     {"all", LeftOutList::all}, {"problems", LeftOutList::problems}, {"none", LeftOutList::none}};
 
 std::string trimmed(std::string_view text) {
