@@ -271,7 +271,10 @@ PITWISE_ALWAYS_INLINE bool mixed_item(std::intptr_t mask, const std::uint8_t*& i
     const auto in_addr = reinterpret_cast<std::uintptr_t>(ip);
     const auto back_addr = reinterpret_cast<std::uintptr_t>(dst) - 1 - static_cast<std::uintptr_t>(field);
     const auto* src = reinterpret_cast<const std::uint8_t*>(in_addr + ((back_addr - in_addr) & wide_mask));
-    std::memcpy(dst, src, kMoveWidth);
+    // Loaded whole before it is stored: source and destination may overlap.
+    std::uint8_t moved[kMoveWidth];
+    std::memcpy(moved, src, kMoveWidth);
+    std::memcpy(dst, moved, kMoveWidth);
     dst += length;
     ip += 1 + (wide_mask & 1);
     return true;
