@@ -1,7 +1,8 @@
 // The page's script: hands the files added to the reader, which runs in a
 // worker (reader_worker.js: the tool's own C++ compiled to WebAssembly), and
-// shows what it returns: the table of files, each file's report, and the
-// board, the organiser's ranking of the hotlaps. Everything a file holds
+// shows what it returns: the table of files, each file's report, the
+// board, the organiser's ranking of the hotlaps, and the season of rounds
+// (season_view.js). Everything a file holds
 // reaches the page through textContent only; the board's HTML is offered as
 // a download, never shown here.
 'use strict';
@@ -205,6 +206,7 @@
     aids: [],           // the aids, F1 first: { key, name, state, marker } (state, marker: their values)
     sort: null,         // { column, descending }
     board: { ticket: 0, filesRead: 0, forms: null, entrants: null, ruleError: null },  // the last ranking asked for, and the forms of the one shown
+    entryOf: new Map(), // each file's board entry, by its File: the season's rounds are ranked from them
     run: 0,             // counts runs, so a newer run stops an older one
   };
 
@@ -589,6 +591,7 @@
     state.results = [];
     state.arrived = new Map();
     state.filled = new Set();
+    state.entryOf = new Map();
     state.budget = new ByteBudget(READ_AHEAD_BYTES);
     state.job = { run, posted: 0, posting: false, turn: 0 };
     tableBody.replaceChildren();
@@ -665,6 +668,8 @@
         if (message.run === state.run) state.board.ruleError = message.error;
       } else if (message.type === 'board') {
         showBoard(message);
+      } else if (message.type === 'season') {
+        season.show(message);
       } else if (message.type === 'results') {
         for (const result of message.results) state.arrived.set(result.position, result);
         if (!showing && state.arrived.has(state.results.length)) {
@@ -697,6 +702,7 @@
       result.aids = aidsOf(result);
       if (markFilled(result)) refit = true;
       result.row = makeRow(result, position);
+      state.entryOf.set(files[position], result.boardEntry.slice());
       entries.push(result.boardEntry.buffer);
       delete result.boardEntry;  // the board's worker keeps it
       state.results.push(result);
@@ -766,9 +772,11 @@
     $('board-sections').replaceChildren();
     $('board-status').textContent = status;
     document.body.dataset.board = 'none';
+    season.rank();  // its rounds' files are read again
   }
 
   function rankBoard() {
+    season.rank();  // the season shares the board's rules
     if (state.board.filesRead === 0) return;
     const ticket = ++state.board.ticket;
     document.body.dataset.board = 'ranking';
@@ -934,9 +942,29 @@
   $('board-csv').addEventListener('click', () => save([state.board.forms.csv], 'board.csv', 'text/csv'));
   $('board-bbcode').addEventListener('click', () => save([state.board.forms.bbcode], 'board.txt', 'text/plain'));
 
+  // ---- the season ---------------------------------------------------------
+
+  // Ranked by the board's worker, from the entries the page keeps of its files.
+  const season = SeasonView.create({
+    addFiles,
+    removeFiles(files) {
+      const gone = new Set(files);
+      if (gone.size === 0) return;
+      state.files = state.files.filter((file) => !gone.has(file));
+      readAll();
+    },
+    read: () => document.body.dataset.state === 'done' && state.results.length === state.files.length,
+    entryOf: (file) => state.entryOf.get(file),
+    ruleError: () => state.board.ruleError,
+    boardRules,
+    run: () => state.run,
+    post: (message) => BOARD_WORKER.postMessage(message),
+    save,
+  });
+
   // ---- the views --------------------------------------------------------
 
-  const tabs = [$('files-tab'), $('board-tab')];
+  const tabs = [$('files-tab'), $('board-tab'), $('season-tab')];
   function showView(chosen) {
     for (const tab of tabs) {
       const open = tab === chosen;
@@ -1039,24 +1067,46 @@
     }
   }
 
+  // What a drop holds, taken at once: the browser empties it when the event ends.
+  const dropItems = (transfer) => [...transfer.items].filter((item) => item.kind === 'file').map((item) => ({
+    handle: item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null,
+    entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
+    file: item.getAsFile(),
+  }));
+
+  // The .gp3 files of a folder of a drop, into `out`; false for an item that is no folder.
+  async function folderDropped({ handle, entry }, out) {
+    const held = await handle;
+    if (held && held.kind === 'directory') await filesInHandle(held, held.name, out);
+    else if (!held && entry && entry.isDirectory) await filesInEntry(entry, out);
+    else return false;
+    return true;
+  }
+
   // The files of a drop: each file dropped, whatever its name, and the .gp3
-  // files inside each folder dropped. What the drop holds is taken at once:
-  // the browser empties it when the event ends.
+  // files inside each folder dropped.
   async function droppedFiles(transfer) {
-    const items = [...transfer.items].filter((item) => item.kind === 'file').map((item) => ({
-      handle: item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null,
-      entry: item.webkitGetAsEntry ? item.webkitGetAsEntry() : null,
-      file: item.getAsFile(),
-    }));
+    const items = dropItems(transfer);
     if (items.length === 0) return [...transfer.files];
     const out = [];
-    for (const { handle, entry, file } of items) {
-      const held = await handle;
-      if (held && held.kind === 'directory') await filesInHandle(held, held.name, out);
-      else if (!held && entry && entry.isDirectory) await filesInEntry(entry, out);
-      else if (file) out.push(file);
+    for (const item of items) {
+      if (!(await folderDropped(item, out)) && item.file) out.push(item.file);
     }
     return out;
+  }
+
+  // The folders of a drop on the Season view, each a round: { folder, files };
+  // `loose`, the count of the items that are no folder.
+  async function droppedRounds(transfer) {
+    const rounds = [];
+    let loose = 0;
+    for (const item of dropItems(transfer)) {
+      const files = [];
+      const name = item.entry?.name ?? item.file?.name ?? '';
+      if (await folderDropped(item, files)) rounds.push({ folder: (await item.handle)?.name ?? name, files });
+      else ++loose;
+    }
+    return { rounds, loose };
   }
 
   function added(files, from) {
@@ -1068,15 +1118,27 @@
     addFiles([...event.target.files]);
     event.target.value = '';  // the same files may be added again
   });
+  // The .gp3 files a folder picker gives, under their paths from the folder, in order.
+  const folderFiles = (list) => list.filter((file) => GP3_NAME.test(file.name))
+    .map((file) => named(file, file.webkitRelativePath || file.name))
+    .sort(byPath);
   $('folder-input').addEventListener('change', (event) => {
-    const files = [...event.target.files].filter((file) => GP3_NAME.test(file.name))
-      .map((file) => named(file, file.webkitRelativePath || file.name))
-      .sort(byPath);
-    added(files, 'the folder');
+    added(folderFiles([...event.target.files]), 'the folder');
     event.target.value = '';
+  });
+  // A season's round: the folder picked, named as the folder is.
+  $('season-folder-input').addEventListener('change', (event) => {
+    const list = [...event.target.files];
+    event.target.value = '';
+    if (list.length === 0) {
+      $('season-status').textContent = 'The browser gave no file of that folder: a round is a folder of hotlaps.';
+      return;
+    }
+    season.addRounds([{ folder: list[0].webkitRelativePath.split('/')[0] || list[0].name, files: folderFiles(list) }]);
   });
   $('clear-files').addEventListener('click', () => {
     state.files = [];
+    season.clear();
     readAll();
   });
   for (const radio of document.querySelectorAll('input[name="release"]')) {
@@ -1106,6 +1168,16 @@
     dragging(false);
     if (!event.dataTransfer) return;
     added(await droppedFiles(event.dataTransfer), 'what was dropped');
+  });
+  // A drop on the Season view: its folders are rounds, and nothing joins the files otherwise.
+  $('season-drop').addEventListener('drop', async (event) => {
+    event.preventDefault();
+    event.stopPropagation();
+    dragDepth = 0;
+    dragging(false);
+    if (!event.dataTransfer) return;
+    const { rounds, loose } = await droppedRounds(event.dataTransfer);
+    season.addRounds(rounds, loose);
   });
   // On a phone the key to the table starts folded, one tap away.
   if (window.matchMedia('(max-width: 47.99rem)').matches) $('legend').open = false;

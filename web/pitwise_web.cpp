@@ -14,6 +14,11 @@
 // they change, into the page's view of the board and the tool's Markdown,
 // HTML and CSV (pw_board_result).
 //
+// A season (include/pitwise/season.hpp) is ranked from the same entries: the
+// page starts each round with pw_season_round_add, hands it its files'
+// entries with pw_board_add, and ranks the rounds with pw_season_rank into
+// the tool's forms of the standings (pw_season_result).
+//
 // A saved game's results also hold its classification (include/pitwise/results.hpp):
 // as the page lays it out, and in the forms the page copies or saves.
 #include <array>
@@ -27,11 +32,13 @@
 
 #include <emscripten/emscripten.h>
 
+#include "cli/options.hpp"
 #include "cli/tool_texts.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/fields.hpp"
 #include "pitwise/pitwise.hpp"
 #include "pitwise/results.hpp"
+#include "pitwise/season.hpp"
 
 namespace {
 
@@ -65,12 +72,27 @@ enum BoardResult : int {
     kBoardResultCount = 6,
 };
 
+// The results of the last pw_season_rank, in the order pw_season_result numbers them.
+enum SeasonResult : int {
+    kSeasonText = 0,      // what pitwise --season writes: the page shows it as it is
+    kSeasonMarkdown = 1,  // what pitwise --season --markdown writes
+    kSeasonHtml = 2,      // what pitwise --season --html writes
+    kSeasonCsv = 3,       // what pitwise --season --csv writes
+    kSeasonBbcode = 4,    // what pitwise --season --bbcode writes
+    kSeasonSummary = 5,   // {"rounds":N,"entrants":N}
+    kSeasonError = 6,     // why the last ranking was refused: the tool's message
+    kSeasonResultCount = 7,
+};
+
 std::string fields[kFieldCount];
 pitwise::RunContext run;  // its buffers are kept from file to file, as in the tool's loop
 std::vector<pitwise::BoardEntry> board_entries;  // the board's files, in the order named
 pitwise::BoardRules read_rules;  // the --require rules each file read is checked against (pw_board_require)
 std::string require_error;       // why the last pw_board_require was refused, in words
 std::string board_results[kBoardResultCount];
+std::vector<pitwise::SeasonRound> season_rounds;  // the season's rounds, in its order
+bool round_open = false;  // pw_board_add adds to the last of season_rounds, not to the board
+std::string season_results[kSeasonResultCount];
 
 // ---- a board entry, packed to pass from reader to reader -----------------
 //
@@ -283,6 +305,60 @@ void keep_results(const pitwise::FileFacts& facts, std::string_view name) {
     fields[kResultsCsv] = results_form(facts, name, pitwise::ResultsForm::csv);
 }
 
+// The board's rules as pw_board_rank's arguments give them: 1, 0 when no
+// track has the name given, -1 when the entrants file is at fault (the
+// tool's message in `error`). The --require rules are those of pw_board_require.
+int rules_given(const char* track, std::size_t track_size, int release, int allowed_aids, const char* entrants,
+                std::size_t entrants_size, int has_entrants, int entrant_by_folder, pitwise::BoardRules& rules,
+                std::string& error) {
+    if (track_size > 0) {
+        rules.track_index = pitwise::track_named(view_of(track, track_size));
+        if (!rules.track_index) return 0;
+    }
+    if (release != 0) rules.release = release;
+    rules.allowed_aids = static_cast<std::uint8_t>(allowed_aids);
+    if (has_entrants != 0) {
+        pitwise::EntrantsList list = pitwise::read_entrants(view_of(entrants, entrants_size));
+        if (!list.error.empty()) {
+            error = list.error;
+            return -1;
+        }
+        rules.entrants = std::move(list.entrants);
+    }
+    rules.requirements = read_rules.requirements;  // the rules line names them
+    if (entrant_by_folder != 0) rules.entrant_by = pitwise::EntrantBy::folder;
+    return 1;
+}
+
+// A board's layout as --title, --left-out (0 all, 1 problems, 2 none) and
+// --file-names (0 path, 1 base, 2 none) lay it out.
+pitwise::BoardLayout layout_given(std::string_view title, int left_out, int file_names) {
+    pitwise::BoardLayout layout;
+    layout.title = std::string(title);
+    if (left_out == 1) layout.left_out = pitwise::LeftOutList::problems;
+    if (left_out == 2) layout.left_out = pitwise::LeftOutList::none;
+    if (file_names == 1) layout.file_names = pitwise::FileNames::base;
+    if (file_names == 2) layout.file_names = pitwise::FileNames::none;
+    return layout;
+}
+
+// One of a ranking's results by its number: its bytes and their count;
+// none and 0 for a number out of range.
+template <std::size_t count>
+const char* numbered_data(const std::string (&results)[count], int form) {
+    return form >= 0 && static_cast<std::size_t>(form) < count ? results[form].data() : nullptr;
+}
+template <std::size_t count>
+std::size_t numbered_size(const std::string (&results)[count], int form) {
+    return form >= 0 && static_cast<std::size_t>(form) < count ? results[form].size() : 0;
+}
+
+std::string season_form(const pitwise::Season& season, pitwise::SeasonForm form, const pitwise::SeasonWriting& writing) {
+    pitwise::StringSink out;
+    pitwise::write_season(out, season, form, writing);
+    return out.take();
+}
+
 }  // namespace
 
 extern "C" {
@@ -379,7 +455,8 @@ EMSCRIPTEN_KEEPALIVE int pw_board_add(const char* packed, std::size_t size) {
     // tool's name below the folder named on the command line.
     const std::size_t slash = entry->file.find('/');
     entry->relative = slash == std::string::npos ? entry->file : entry->file.substr(slash + 1);
-    board_entries.push_back(std::move(*entry));
+    if (round_open) season_rounds.back().entries.push_back(std::move(*entry));
+    else board_entries.push_back(std::move(*entry));
     return 1;
 }
 
@@ -398,28 +475,11 @@ EMSCRIPTEN_KEEPALIVE int pw_board_rank(const char* track, std::size_t track_size
                                        int entrant_by_folder, const char* title, std::size_t title_size,
                                        int left_out, int file_names) {
     pitwise::BoardRules rules;
-    if (track_size > 0) {
-        rules.track_index = pitwise::track_named(view_of(track, track_size));
-        if (!rules.track_index) return 0;
-    }
-    if (release != 0) rules.release = release;
-    rules.allowed_aids = static_cast<std::uint8_t>(allowed_aids);
-    if (has_entrants != 0) {
-        pitwise::EntrantsList list = pitwise::read_entrants(view_of(entrants, entrants_size));
-        if (!list.error.empty()) {
-            board_results[kBoardError] = list.error;
-            return -1;
-        }
-        rules.entrants = std::move(list.entrants);
-    }
-    rules.requirements = read_rules.requirements;  // the rules line names them
-    if (entrant_by_folder != 0) rules.entrant_by = pitwise::EntrantBy::folder;
+    const int given = rules_given(track, track_size, release, allowed_aids, entrants, entrants_size, has_entrants,
+                                  entrant_by_folder, rules, board_results[kBoardError]);
+    if (given != 1) return given;
     pitwise::Board board = pitwise::rank_board(board_entries, rules);
-    board.layout.title = std::string(view_of(title, title_size));
-    if (left_out == 1) board.layout.left_out = pitwise::LeftOutList::problems;
-    if (left_out == 2) board.layout.left_out = pitwise::LeftOutList::none;
-    if (file_names == 1) board.layout.file_names = pitwise::FileNames::base;
-    if (file_names == 2) board.layout.file_names = pitwise::FileNames::none;
+    board.layout = layout_given(view_of(title, title_size), left_out, file_names);
     board_results[kBoardView] = board_form(board, pitwise::BoardForm::sections_json);
     board_results[kBoardMarkdown] = board_form(board, pitwise::BoardForm::markdown);
     board_results[kBoardHtml] = board_form(board, pitwise::BoardForm::html);
@@ -430,14 +490,76 @@ EMSCRIPTEN_KEEPALIVE int pw_board_rank(const char* track, std::size_t track_size
 }
 
 // The bytes of one result of the last ranking (see BoardResult), and their count.
-EMSCRIPTEN_KEEPALIVE const char* pw_board_result(int form) {
-    if (form < 0 || form >= kBoardResultCount) return nullptr;
-    return board_results[form].data();
+EMSCRIPTEN_KEEPALIVE const char* pw_board_result(int form) { return numbered_data(board_results, form); }
+EMSCRIPTEN_KEEPALIVE std::size_t pw_board_result_size(int form) { return numbered_size(board_results, form); }
+
+// Drops the season's rounds: pw_board_add adds to the board again.
+EMSCRIPTEN_KEEPALIVE void pw_season_clear() {
+    season_rounds.clear();
+    round_open = false;
+    for (std::string& result : season_results) result.clear();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t pw_board_result_size(int form) {
-    if (form < 0 || form >= kBoardResultCount) return 0;
-    return board_results[form].size();
+// Starts the season's next round, from the folder `folder` (UTF-8) as the
+// page knows it: the round's name is the folder's, as the command line names
+// it. The pw_board_adds that follow add their files to this round, in the
+// order given, up to the next round or pw_season_rank.
+EMSCRIPTEN_KEEPALIVE void pw_season_round_add(const char* folder, std::size_t folder_size) {
+    pitwise::SeasonRound round;
+    round.name = pitwise::round_name(view_of(folder, folder_size));
+    season_rounds.push_back(std::move(round));
+    round_open = true;
 }
+
+// Ranks the season's rounds as pitwise --season does: each round's board by
+// the rules and layout of pw_board_rank (the season's title, `title`, heads
+// the forms people read, and each round's board has none), `points`,
+// `drop` and `fastest_split` (UTF-8) as the values of --points, --drop and
+// --fastest-split, `round_track` as --round-track (0: --no-round-track),
+// `with_rounds` as --with-rounds. 1 when ranked, with its results ready
+// (pw_season_result); 0 when no track has that name; -1 when the entrants
+// file or a value is at fault, with the tool's message as kSeasonError.
+// No round is open after it.
+EMSCRIPTEN_KEEPALIVE int pw_season_rank(const char* track, std::size_t track_size, int release, int allowed_aids,
+                                        const char* entrants, std::size_t entrants_size, int has_entrants,
+                                        int entrant_by_folder, const char* title, std::size_t title_size,
+                                        int left_out, int file_names, const char* points, std::size_t points_size,
+                                        const char* drop, std::size_t drop_size, const char* fastest_split,
+                                        std::size_t fastest_split_size, int round_track, int with_rounds) {
+    round_open = false;
+    for (std::string& result : season_results) result.clear();
+    pitwise::BoardRules board_rules;
+    const int given = rules_given(track, track_size, release, allowed_aids, entrants, entrants_size, has_entrants,
+                                  entrant_by_folder, board_rules, season_results[kSeasonError]);
+    if (given != 1) return given;
+    // The values as the command line reads them, refused in its words.
+    const pitwise::Options scanned = pitwise::scan_options(std::vector<std::string>{
+        "--season", "--points=" + std::string(view_of(points, points_size)),
+        "--drop=" + std::string(view_of(drop, drop_size)),
+        "--fastest-split=" + std::string(view_of(fastest_split, fastest_split_size))});
+    if (!scanned.error.empty()) {
+        season_results[kSeasonError] = scanned.error;
+        return -1;
+    }
+    pitwise::SeasonRules rules = scanned.season_rules;
+    rules.board = std::move(board_rules);
+    rules.round_track = round_track != 0;
+    std::vector<pitwise::SeasonRound> rounds = season_rounds;
+    for (pitwise::SeasonRound& round : rounds) round.layout = layout_given({}, left_out, file_names);
+    const pitwise::Season season = pitwise::rank_season(std::move(rounds), rules);
+    const pitwise::SeasonWriting writing{std::string(view_of(title, title_size)), with_rounds != 0};
+    season_results[kSeasonText] = season_form(season, pitwise::SeasonForm::text, writing);
+    season_results[kSeasonMarkdown] = season_form(season, pitwise::SeasonForm::markdown, writing);
+    season_results[kSeasonHtml] = season_form(season, pitwise::SeasonForm::html, writing);
+    season_results[kSeasonCsv] = season_form(season, pitwise::SeasonForm::csv, writing);
+    season_results[kSeasonBbcode] = season_form(season, pitwise::SeasonForm::bbcode, writing);
+    season_results[kSeasonSummary] = "{\"rounds\":" + std::to_string(season.rounds.size()) +
+                                     ",\"entrants\":" + std::to_string(season.standings.size()) + "}";
+    return 1;
+}
+
+// The bytes of one result of the last season ranking (see SeasonResult), and their count.
+EMSCRIPTEN_KEEPALIVE const char* pw_season_result(int form) { return numbered_data(season_results, form); }
+EMSCRIPTEN_KEEPALIVE std::size_t pw_season_result_size(int form) { return numbered_size(season_results, form); }
 
 }  // extern "C"

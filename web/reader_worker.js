@@ -30,6 +30,13 @@
 // a name or ''; release, 0, 100 or 113; aids, the bits of the aids
 // allowed); the answer is { type: 'board', run, ticket, view, markdown,
 // html, csv }: the sections to show, and the bytes of the tool's forms.
+// The season: { type: 'season-rank', run, ticket, rounds, rules, season }
+// (rounds: each { folder, entries }, in the season's order; rules: as the
+// board's; season: { points, drop, fastestSplit, roundTrack, title,
+// withRounds }) ranks the rounds from their entries, which the message
+// carries whole each time; the answer is { type: 'season', run, ticket,
+// text, markdown, html, csv, bbcode, summary }, or { ..., error } with the
+// tool's message.
 'use strict';
 (() => {
   const HEAD_BYTES = 32;     // the header the reader judges before the body is read
@@ -41,6 +48,7 @@
     resultsView: 9, resultsMarkdown: 10, resultsBbcode: 11, resultsHtml: 12, resultsCsv: 13,
   };
   const BOARD = { view: 0, markdown: 1, html: 2, csv: 3, bbcode: 4, error: 5 };
+  const SEASON = { text: 0, markdown: 1, html: 2, csv: 3, bbcode: 4, summary: 5, error: 6 };
 
   // Names are decoded with a leading U+FEFF kept (a file's name may begin
   // with one); only the CSV header's own byte-order mark is dropped.
@@ -61,6 +69,16 @@
         this.m._free(pointer);
       }
     }
+
+    // Copies each of `texts` into the wasm heap for the length of `use`,
+    // which is given their places there.
+    withHeapTexts(texts, use, pointers = []) {
+      if (pointers.length === texts.length) return use(pointers);
+      return this.withHeapBytes(texts[pointers.length], (pointer) => this.withHeapTexts(texts, use, [...pointers, pointer]));
+    }
+
+    // A copy of `size` bytes of the heap from `pointer` (the heap may move).
+    heapBytes(pointer, size) { return this.m.HEAPU8.slice(pointer, pointer + size); }
 
     fieldBytes(field) {
       const pointer = this.m._pw_result(field);
@@ -119,18 +137,12 @@
     // asked; null when no track has the rule's name; { error } when the
     // entrants file is at fault (the tool's message).
     boardRank({ track, release, aids, entrants = null, entrantByFolder = false, title = '', leftOut = 0, fileNames = 0 }) {
-      const name = encoder.encode(track);
-      const list = encoder.encode(entrants ?? '');
-      const heading = encoder.encode(title);
-      const ranked = this.withHeapBytes(name, (pointer) => this.withHeapBytes(list, (listPointer) =>
-        this.withHeapBytes(heading, (titlePointer) =>
-          this.m._pw_board_rank(pointer, name.length, release, aids, listPointer, list.length, entrants === null ? 0 : 1,
-            entrantByFolder ? 1 : 0, titlePointer, heading.length, leftOut, fileNames))));
+      const texts = [track, entrants ?? '', title].map((text) => encoder.encode(text));
+      const ranked = this.withHeapTexts(texts, ([name, list, heading]) =>
+        this.m._pw_board_rank(name, texts[0].length, release, aids, list, texts[1].length, entrants === null ? 0 : 1,
+          entrantByFolder ? 1 : 0, heading, texts[2].length, leftOut, fileNames));
       if (ranked === 0) return null;
-      const form = (which) => {
-        const pointer = this.m._pw_board_result(which);
-        return this.m.HEAPU8.slice(pointer, pointer + this.m._pw_board_result_size(which));
-      };
+      const form = (which) => this.heapBytes(this.m._pw_board_result(which), this.m._pw_board_result_size(which));
       if (ranked < 0) return { error: utf8.decode(form(BOARD.error)) };
       return {
         view: JSON.parse(utf8.decode(form(BOARD.view))),
@@ -138,6 +150,41 @@
         html: form(BOARD.html),
         csv: form(BOARD.csv),
         bbcode: form(BOARD.bbcode),
+      };
+    }
+
+    // The season of `rounds` ({ folder, entries }), ranked by the board's
+    // rules and the season's values (as pitwise --season takes them); null
+    // when no track has the rule's name, { damaged } when an entry is not of
+    // this reader's making, { error } when the entrants file or a value is
+    // at fault (the tool's message).
+    seasonRank(rounds, { track, release, aids, entrants = null, entrantByFolder = false, leftOut = 0, fileNames = 0 },
+      { points, drop, fastestSplit, roundTrack, title, withRounds }) {
+      this.m._pw_season_clear();
+      for (const round of rounds) {
+        const folder = encoder.encode(round.folder);
+        this.withHeapBytes(folder, (pointer) => this.m._pw_season_round_add(pointer, folder.length));
+        if (!round.entries.every((entry) => this.boardAdd(new Uint8Array(entry)))) {
+          this.m._pw_season_clear();
+          return { damaged: true };
+        }
+      }
+      const texts = [track, entrants ?? '', title, points, drop, fastestSplit].map((text) => encoder.encode(text));
+      const sizes = texts.map((text) => text.length);
+      const ranked = this.withHeapTexts(texts, ([name, list, heading, pointsText, dropText, splitText]) =>
+        this.m._pw_season_rank(name, sizes[0], release, aids, list, sizes[1], entrants === null ? 0 : 1,
+          entrantByFolder ? 1 : 0, heading, sizes[2], leftOut, fileNames, pointsText, sizes[3], dropText, sizes[4],
+          splitText, sizes[5], roundTrack ? 1 : 0, withRounds ? 1 : 0));
+      if (ranked === 0) return null;
+      const form = (which) => this.heapBytes(this.m._pw_season_result(which), this.m._pw_season_result_size(which));
+      if (ranked < 0) return { error: utf8.decode(form(SEASON.error)) };
+      return {
+        text: utf8.decode(form(SEASON.text)),
+        summary: JSON.parse(utf8.decode(form(SEASON.summary))),
+        markdown: form(SEASON.markdown),
+        html: form(SEASON.html),
+        csv: form(SEASON.csv),
+        bbcode: form(SEASON.bbcode),
       };
     }
 
@@ -307,6 +354,17 @@
       } else if (message.type === 'board-add') {
         if (!message.entries.every((entry) => reader.boardAdd(new Uint8Array(entry)))) {
           postMessage({ type: 'failed', run: message.run, reason: 'a board entry was damaged on its way' });
+        }
+      } else if (message.type === 'season-rank') {
+        const season = reader.seasonRank(message.rounds, message.rules, message.season);
+        if (!season || season.damaged) {
+          postMessage({ type: 'failed', run: message.run, reason: season ? 'a board entry was damaged on its way'
+            : `no track is named '${message.rules.track}'` });
+        } else if (season.error !== undefined) {
+          postMessage({ type: 'season', run: message.run, ticket: message.ticket, error: season.error });
+        } else {
+          postMessage({ type: 'season', run: message.run, ticket: message.ticket, ...season },
+            [season.markdown.buffer, season.html.buffer, season.csv.buffer, season.bbcode.buffer]);
         }
       } else if (message.type === 'board-rank') {
         const board = reader.boardRank(message.rules);

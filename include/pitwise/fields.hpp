@@ -3,7 +3,8 @@
 // spreadsheet's import, a check of the JSON Schema.
 #pragma once
 
-#include <span>
+#include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "pitwise/output_sink.hpp"
@@ -32,12 +33,60 @@ struct ValueDescription {
     std::string_view name;  // its column name (the first item's, for a list's items); empty when it has none
 };
 
+// A list of descriptions, each made when it is asked for from the
+// library's constant texts (which hold no pointers): indexed, counted and
+// walked like an array, each item a value.
+template <typename Description>
+class DescriptionList {
+public:
+    using Make = Description (*)(std::size_t index);
+
+    class iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = Description;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Description;
+
+        iterator() = default;
+        iterator(Make make, std::size_t index) : make_(make), index_(index) {}
+        Description operator*() const { return make_(index_); }
+        iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        iterator operator++(int) {
+            iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return index_ == other.index_; }
+
+    private:
+        Make make_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    DescriptionList(Make make, std::size_t size) : make_(make), size_(size) {}
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    // `index` below size().
+    Description operator[](std::size_t index) const { return make_(index); }
+    iterator begin() const { return {make_, 0}; }
+    iterator end() const { return {make_, size_}; }
+
+private:
+    Make make_;
+    std::size_t size_;
+};
+
 // The $id of doc/pitwise.schema.json, which describes the records.
 std::string_view record_schema_id();
 // The CSV's columns, in their order.
-std::span<const ColumnDescription> csv_column_descriptions();
+DescriptionList<ColumnDescription> csv_column_descriptions();
 // Every value of the JSON record, in its order.
-std::span<const ValueDescription> record_value_descriptions();
+DescriptionList<ValueDescription> record_value_descriptions();
 
 // The same as one JSON object on one line, then "\n":
 //

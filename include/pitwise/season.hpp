@@ -98,6 +98,12 @@ std::uint32_t place_points(const std::vector<std::uint32_t>& points, std::uint32
 // totals and positions not): drops, totals, then the order as above.
 std::vector<Standing> rank_standings(std::vector<Standing> entrants, std::size_t drop);
 
+// A round's name from its folder: the last part of the folder's path, without
+// the separators after it ("leagues/week 1/" gives "week 1"); the path as
+// given when no part is left ("/"). '/' separates parts, and so does
+// `separator` (the system's own, '\\' on Windows).
+std::string round_name(std::string_view folder, char separator = '/');
+
 // A round's name as part of a column name: ASCII letters in lower case and
 // digits kept, every run of other characters one "_", none at either end
 // ("Week 1 (Monza)" gives "week_1_monza"); "round" and the round's number

@@ -10,18 +10,6 @@ namespace {
 
 constexpr int kStatusRoundMissing = 1;
 
-// A round's name: the last part of its folder's path, without the separators
-// after it ("leagues/week 1/" gives "week 1"); the path as given when no
-// part is left ("/").
-std::string round_name(const std::string& folder, char separator) {
-    const auto is_separator = [separator](char c) { return c == '/' || c == separator; };
-    std::size_t end = folder.size();
-    while (end > 0 && is_separator(folder[end - 1])) --end;
-    std::size_t start = end;
-    while (start > 0 && !is_separator(folder[start - 1])) --start;
-    return start == end ? folder : folder.substr(start, end - start);
-}
-
 SeasonForm season_form(OutputMode mode) {
     switch (mode) {
         case OutputMode::text: break;

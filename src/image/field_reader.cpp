@@ -79,8 +79,21 @@ auto timed_key(const FieldCar& car) {
     return std::tuple_cat(ascending(car.qualifying_time_ms), ascending(car.fastest_lap_ms));
 }
 
-void classify_race(std::vector<FieldCar>& cars) {
-    std::stable_sort(cars.begin(), cars.end(), [](const FieldCar& a, const FieldCar& b) {
+// The classification is found by sorting the cars' numbers rather than the
+// cars themselves: a car holds three names, a number moves in one step.
+using CarOrder = std::array<std::uint8_t, kCarCount>;
+
+template <typename Before>
+CarOrder sorted_order(const std::array<FieldCar, kCarCount>& cars, Before before) {
+    CarOrder order{};
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint8_t>(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint8_t a, std::uint8_t b) { return before(cars[a], cars[b]); });
+    return order;
+}
+
+CarOrder race_order(const std::array<FieldCar, kCarCount>& cars) {
+    return sorted_order(cars, [](const FieldCar& a, const FieldCar& b) {
         // Placed cars by position; the others by laps (more first), then race time.
         const auto key = [](const FieldCar& c) {
             const std::uint32_t fewer_laps = UINT32_MAX - c.laps_completed;
@@ -90,10 +103,12 @@ void classify_race(std::vector<FieldCar>& cars) {
     });
 }
 
-void classify_timed(std::vector<FieldCar>& cars) {
-    std::stable_sort(cars.begin(), cars.end(),
-                     [](const FieldCar& a, const FieldCar& b) { return timed_key(a) < timed_key(b); });
-    // Equal times share a position: 1 + the number of cars ahead.
+CarOrder timed_order(const std::array<FieldCar, kCarCount>& cars) {
+    return sorted_order(cars, [](const FieldCar& a, const FieldCar& b) { return timed_key(a) < timed_key(b); });
+}
+
+// Equal times share a position: 1 + the number of cars ahead.
+void place_timed(std::vector<FieldCar>& cars) {
     for (std::size_t k = 0; k < cars.size(); ++k) {
         if (!cars[k].qualifying_time_ms && !cars[k].fastest_lap_ms) break;
         const bool tied = k > 0 && timed_key(cars[k]) == timed_key(cars[k - 1]);
@@ -109,7 +124,7 @@ std::optional<FieldGap> time_gap(const std::optional<std::uint32_t>& time, const
 // Each car's gap to the first of the classification.
 void set_gaps(FieldFacts& field) {
     if (field.cars.empty()) return;
-    const FieldCar leader = field.cars.front();
+    const FieldCar& leader = field.cars.front();  // not changed below: the loop starts after it
     for (std::size_t k = 1; k < field.cars.size(); ++k) {
         FieldCar& car = field.cars[k];
         if (field.race) {
@@ -140,20 +155,23 @@ FieldFacts read_field(const ImageLayout& layout) {
     }
     FieldFacts field;
     field.race = session_mode(layout.image) == kSessionRace;
-    field.cars.reserve(kCarCount);
+    std::array<FieldCar, kCarCount> cars;
     for (std::uint32_t k = 0; k < kCarCount; ++k) {
         const CarRecord car = car_record(layout, 0, k);
         const std::uint32_t id = car_id_of(car_id_byte(car));
-        FieldCar f = read_car(layout, k, in_places(id) && id_count[id] == 1);
+        FieldCar& f = cars[k];
+        f = read_car(layout, k, in_places(id) && id_count[id] == 1);
         if (field.race) {
             const std::uint32_t position = (race_position_x2(car) >> 1) + 1;
             if (in_places(position) && position_count[position] == 1) f.position = position;
             else f.unplaced = static_cast<std::uint8_t>(f.unplaced | kUnplacedPosition);
         }
-        field.cars.push_back(std::move(f));
     }
-    if (field.race) classify_race(field.cars);
-    else classify_timed(field.cars);
+    field.cars.reserve(kCarCount);
+    for (const std::uint8_t k : field.race ? race_order(cars) : timed_order(cars)) {
+        field.cars.push_back(std::move(cars[k]));
+    }
+    if (!field.race) place_timed(field.cars);
     set_gaps(field);
     return field;
 }

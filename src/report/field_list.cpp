@@ -36,22 +36,33 @@ constexpr PathText json_path(std::size_t field, const FieldItems* items) {
     return path;
 }
 
-// The texts the descriptions view: made once, kept as constants.
+// The texts the descriptions view: made once, kept as constants in
+// fixed-width arrays (read-only data, no pointers to relocate).
+using WordText = FixedText<16>;
+
 struct ColumnTexts {
     ColumnName name;
     ColumnName label;
     PathText path;
+    WordText kind;
+    WordText true_word;
+    WordText false_word;
 };
 
 constexpr std::array<ColumnTexts, kCsvColumnCount> column_texts() {
     std::array<ColumnTexts, kCsvColumnCount> texts{};
     for (std::size_t i = 0; i < kCsvColumnCount; ++i) {
         const ColumnRef& column = kCsvColumns[i];
-        texts[i].name = column_name(column);
-        for (const char c : texts[i].name.view()) texts[i].label.append(c == '_' ? " " : std::string_view(&c, 1));
-        texts[i].path = json_path(column.field, &column.items);
-        if (is_time_kind(kFactFields[column.field].kind)) {
-            texts[i].path.append(column.form == TimeForm::ms ? ".ms" : ".text");
+        const FactField& f = kFactFields[column.field];
+        ColumnTexts& t = texts[i];
+        t.name = column_name(column);
+        for (const char c : t.name.view()) t.label.append(c == '_' ? " " : std::string_view(&c, 1));
+        t.path = json_path(column.field, &column.items);
+        if (is_time_kind(f.kind)) t.path.append(column.form == TimeForm::ms ? ".ms" : ".text");
+        t.kind.append(is_time_kind(f.kind) && column.form == TimeForm::ms ? "milliseconds" : kind_text(f.kind));
+        if (f.kind == FieldKind::flag) {
+            t.true_word.append(flag_word(f.words, true));
+            t.false_word.append(flag_word(f.words, false));
         }
     }
     return texts;
@@ -59,25 +70,10 @@ constexpr std::array<ColumnTexts, kCsvColumnCount> column_texts() {
 
 constexpr std::array<ColumnTexts, kCsvColumnCount> kColumnTexts = column_texts();
 
-constexpr std::array<ColumnDescription, kCsvColumnCount> column_descriptions() {
-    std::array<ColumnDescription, kCsvColumnCount> columns{};
-    for (std::size_t i = 0; i < kCsvColumnCount; ++i) {
-        const ColumnRef& column = kCsvColumns[i];
-        const FactField& f = kFactFields[column.field];
-        ColumnDescription& d = columns[i];
-        d.name = kColumnTexts[i].name.view();
-        d.label = kColumnTexts[i].label.view();
-        d.path = kColumnTexts[i].path.view();
-        d.kind = is_time_kind(f.kind) && column.form == TimeForm::ms ? "milliseconds" : kind_text(f.kind);
-        if (f.kind == FieldKind::flag) {
-            d.true_word = flag_word(f.words, true);
-            d.false_word = flag_word(f.words, false);
-        }
-    }
-    return columns;
+ColumnDescription column_description(std::size_t i) {
+    const ColumnTexts& t = kColumnTexts[i];
+    return {t.name.view(), t.label.view(), t.kind.view(), t.path.view(), t.true_word.view(), t.false_word.view()};
 }
-
-constexpr std::array<ColumnDescription, kCsvColumnCount> kColumns = column_descriptions();
 
 // The values of the record: a value per row but the inline groups (their
 // members are keys of the record), with an item of a list of objects after
@@ -85,10 +81,18 @@ constexpr std::array<ColumnDescription, kCsvColumnCount> kColumns = column_descr
 struct ValueTexts {
     PathText path;
     ColumnName name;
-    std::string_view kind;
-    std::string_view type;
+    WordText kind;
+    WordText type;
     bool nullable = false;
 };
+
+constexpr ValueTexts value_texts(const PathText& path, const ColumnName& name, std::string_view kind,
+                                 std::string_view type, bool nullable) {
+    ValueTexts value{path, name, {}, {}, nullable};
+    value.kind.append(kind);
+    value.type.append(type);
+    return value;
+}
 
 constexpr bool is_list_of_objects(std::size_t field) {
     return kFactFields[field].kind == FieldKind::list && field + 1 < field_end(field) &&
@@ -101,24 +105,24 @@ constexpr void for_each_value(Add&& add) {
     for (std::size_t field = 0; field < kFactFieldCount; ++field) {
         const FactField& f = kFactFields[field];
         if (f.kind == FieldKind::inline_group) continue;
-        ValueTexts value{json_path(field, nullptr), {}, kind_text(f.kind), json_type(f.kind), f.marked(kNullableMark)};
         const bool time = is_time_kind(f.kind);
-        if (is_column_field(field) && !time) value.name = column_name(ColumnRef{field, {0, 0}, TimeForm::text});
-        add(value);
+        const PathText path = json_path(field, nullptr);
+        ColumnName name;
+        if (is_column_field(field) && !time) name = column_name(ColumnRef{field, {0, 0}, TimeForm::text});
+        add(value_texts(path, name, kind_text(f.kind), json_type(f.kind), f.marked(kNullableMark)));
         if (is_list_of_objects(field)) {
-            ValueTexts item{value.path, {}, "object", "object", false};  // an item of the list
-            item.path.append("[]");
-            add(item);
+            PathText item = path;  // an item of the list
+            item.append("[]");
+            add(value_texts(item, {}, "object", "object", false));
         }
         if (time) {
-            ValueTexts ms{value.path, column_name(ColumnRef{field, {0, 0}, TimeForm::ms}), "milliseconds", "integer",
-                          true};
-            ms.path.append(".ms");
-            add(ms);
-            ValueTexts text{value.path, column_name(ColumnRef{field, {0, 0}, TimeForm::text}), kind_text(f.kind),
-                            "string", false};
-            text.path.append(".text");
-            add(text);
+            PathText ms = path;
+            ms.append(".ms");
+            add(value_texts(ms, column_name(ColumnRef{field, {0, 0}, TimeForm::ms}), "milliseconds", "integer", true));
+            PathText text = path;
+            text.append(".text");
+            add(value_texts(text, column_name(ColumnRef{field, {0, 0}, TimeForm::text}), kind_text(f.kind), "string",
+                            false));
         }
     }
 }
@@ -131,38 +135,32 @@ constexpr std::size_t value_count() {
 
 constexpr std::size_t kValueCount = value_count();
 
-constexpr std::array<ValueTexts, kValueCount> value_texts() {
+constexpr std::array<ValueTexts, kValueCount> all_value_texts() {
     std::array<ValueTexts, kValueCount> texts{};
     std::size_t count = 0;
     for_each_value([&](const ValueTexts& value) { texts[count++] = value; });
     return texts;
 }
 
-constexpr std::array<ValueTexts, kValueCount> kValueTexts = value_texts();
+constexpr std::array<ValueTexts, kValueCount> kValueTexts = all_value_texts();
 
-constexpr std::array<ValueDescription, kValueCount> value_descriptions() {
-    std::array<ValueDescription, kValueCount> values{};
-    for (std::size_t i = 0; i < kValueCount; ++i) {
-        const ValueTexts& t = kValueTexts[i];
-        values[i] = ValueDescription{t.path.view(), t.kind, t.type, t.nullable, t.name.view()};
-    }
-    return values;
+ValueDescription value_description(std::size_t i) {
+    const ValueTexts& t = kValueTexts[i];
+    return {t.path.view(), t.kind.view(), t.type.view(), t.nullable, t.name.view()};
 }
-
-constexpr std::array<ValueDescription, kValueCount> kValues = value_descriptions();
 
 }  // namespace
 
 std::string_view record_schema_id() { return kRecordSchemaId; }
-std::span<const ColumnDescription> csv_column_descriptions() { return kColumns; }
-std::span<const ValueDescription> record_value_descriptions() { return kValues; }
+DescriptionList<ColumnDescription> csv_column_descriptions() { return {column_description, kCsvColumnCount}; }
+DescriptionList<ValueDescription> record_value_descriptions() { return {value_description, kValueCount}; }
 
 void write_field_list_json(OutputSink& out) {
     std::string text;
     JsonBuilder json(text);
     json.begin_object().key("schema").string(record_schema_id());
     json.key("columns").begin_array();
-    for (const ColumnDescription& column : csv_column_descriptions()) {
+    for (const ColumnDescription column : csv_column_descriptions()) {
         json.begin_object().key("name").string(column.name).key("label").string(column.label);
         json.key("kind").string(column.kind).key("path").string(column.path);
         if (column.kind == "flag") {
@@ -171,7 +169,7 @@ void write_field_list_json(OutputSink& out) {
         json.end_object();
     }
     json.end_array().key("values").begin_array();
-    for (const ValueDescription& value : record_value_descriptions()) {
+    for (const ValueDescription value : record_value_descriptions()) {
         json.begin_object().key("path").string(value.path).key("kind").string(value.kind);
         json.key("type").string(value.type).key("nullable").boolean(value.nullable);
         if (!value.name.empty()) json.key("name").string(value.name);

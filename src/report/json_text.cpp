@@ -37,25 +37,19 @@ bool ascii_only(std::string_view text) {
     return (high & (kEachByte * 0x80)) == 0;
 }
 
-// The end of the run of plain bytes from `at`.
-std::size_t plain_run_end(std::string_view text, std::size_t at) {
-    for (std::uint64_t word = 0; text.size() - at >= sizeof word; at += sizeof word) {
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if (!plain_json_word(word)) break;
-    }
-    while (at < text.size() && plain_json_byte(static_cast<unsigned char>(text[at]))) ++at;
-    return at;
-}
-
-}  // namespace
-
-void append_json_string(std::string& out, std::string_view utf8) {
+// `utf8` escaped at `out`, which has room for six bytes a byte (the longest
+// escape, \u00XX); the end of it. Runs of plain bytes are copied eight at a
+// time as they are tested; every other byte goes through the escapes.
+char* escaped(char* out, std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    for (std::size_t at = 0; at < utf8.size(); ++at) {
-        const std::size_t run = at;
-        at = plain_run_end(utf8, at);
-        out.append(utf8.data() + run, at - run);
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        for (std::uint64_t word = 0; utf8.size() - at >= sizeof word; at += sizeof word, out += sizeof word) {
+            std::memcpy(&word, utf8.data() + at, sizeof word);
+            if (!plain_json_word(word)) break;
+            std::memcpy(out, &word, sizeof word);
+        }
+        while (at < utf8.size() && plain_json_byte(static_cast<unsigned char>(utf8[at]))) *out++ = utf8[at++];
         if (at == utf8.size()) break;
         const char c = utf8[at];
         const auto b = static_cast<unsigned char>(c);
@@ -64,64 +58,91 @@ void append_json_string(std::string& out, std::string_view utf8) {
         if (b == 0xC2 || b == 0xE2) {
             const std::string_view rest = utf8.substr(at);
             if (rest.starts_with("\xC2\x85")) {
-                out += "\\u0085";
-                ++at;
-                continue;
-            }
-            if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
-                out += rest[2] == '\xA8' ? "\\u2028" : "\\u2029";
+                std::memcpy(out, "\\u0085", 6);
+                out += 6;
                 at += 2;
                 continue;
             }
+            if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
+                std::memcpy(out, rest[2] == '\xA8' ? "\\u2028" : "\\u2029", 6);
+                out += 6;
+                at += 3;
+                continue;
+            }
         }
+        ++at;
+        char escape = 0;
         switch (c) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\b': out += "\\b"; continue;
-            case '\f': out += "\\f"; continue;
+            case '"': escape = '"'; break;
+            case '\\': escape = '\\'; break;
+            case '\n': escape = 'n'; break;
+            case '\r': escape = 'r'; break;
+            case '\t': escape = 't'; break;
+            case '\b': escape = 'b'; break;
+            case '\f': escape = 'f'; break;
             default: break;
         }
-        if (b < 0x20) {
-            out += "\\u00";
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 0xF]);
+        if (escape != 0) {
+            *out++ = '\\';
+            *out++ = escape;
+        } else if (b < 0x20) {
+            const char code[] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]};
+            std::memcpy(out, code, sizeof code);
+            out += sizeof code;
         } else {
-            out.push_back(c);
+            *out++ = c;
         }
     }
-    out.push_back('"');
+    return out;
 }
 
-JsonBuilder& JsonBuilder::open(char bracket) {
-    before_value();
-    out_.push_back(bracket);
-    need_comma_ = false;
-    return *this;
+// A text is escaped a piece at a time into the room, each piece short
+// enough to fit it at its longest.
+constexpr std::size_t kTextPiece = 512;
+
+// The end of the piece of `utf8` from `at`: at most kTextPiece bytes, and
+// never inside the two or three bytes of a character the escapes look at
+// together (a piece ends before a continuation byte only when it cannot
+// end otherwise).
+std::size_t piece_end(std::string_view utf8, std::size_t at) {
+    if (utf8.size() - at <= kTextPiece) return utf8.size();
+    std::size_t end = at + kTextPiece;
+    for (int back = 0; back < 2 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80; ++back) --end;
+    return end;
 }
 
-JsonBuilder& JsonBuilder::close(char bracket) {
-    out_.push_back(bracket);
-    need_comma_ = true;
-    return *this;
-}
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view utf8) { JsonBuilder(out).string(utf8); }
 
 JsonBuilder& JsonBuilder::key(std::string_view name) {
     before_value();
-    out_.push_back('"');
-    out_ += name;
-    out_ += "\":";
+    put('"');
+    put(name.data(), name.size());
+    put("\":", 2);
     need_comma_ = false;
     return *this;
 }
 
 JsonBuilder& JsonBuilder::string(std::string_view utf8) {
-    before_value();
-    append_json_string(out_, utf8);
-    need_comma_ = true;
-    return *this;
+    static_assert(6 * kTextPiece + 3 <= kRoom, "the room holds a piece at its longest, a comma and the quotes");
+    std::size_t at = 0;
+    std::size_t end = piece_end(utf8, at);
+    if (kRoom - used_ < 6 * (end - at) + 3) spill();
+    char* out = room_ + used_;
+    if (need_comma_) *out++ = ',';
+    *out++ = '"';
+    for (;;) {
+        out = escaped(out, utf8.substr(at, end - at));
+        if (end == utf8.size()) break;
+        at = end;
+        end = piece_end(utf8, at);
+        used_ = static_cast<std::size_t>(out - room_);
+        if (kRoom - used_ < 6 * (end - at) + 1) spill();
+        out = room_ + used_;
+    }
+    *out++ = '"';
+    return value_end(out);
 }
 
 JsonBuilder& JsonBuilder::latin1(std::string_view latin1) {
@@ -134,9 +155,9 @@ JsonBuilder& JsonBuilder::latin1(std::string_view latin1) {
 JsonBuilder& JsonBuilder::real(double value) {
     if (!std::isfinite(value)) return null();
     before_value();
+    spill();
     append_shortest(out_, value);
-    need_comma_ = true;
-    return *this;
+    return value_done();
 }
 
 }  // namespace pitwise

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,14 +12,46 @@ namespace pitwise {
 
 // Appends `utf8` as a JSON string literal, quotes included: `"` and `\`
 // escaped, control characters below 0x20 as \n, \r, \t, \b, \f or \u00XX,
-// everything else (UTF-8 included) as it is.
+// U+0085, U+2028 and U+2029 as \u0085, \u2028 and \u2029, everything else
+// (UTF-8 included) as it is.
 void append_json_string(std::string& out, std::string_view utf8);
+
+// A key's JSON text (`"name":`) made beforehand, padded with zeros so that
+// it is copied in one move of fixed size.
+struct JsonKey {
+    static constexpr std::size_t kRoom = 32;
+    char text[kRoom] = {};
+    std::uint8_t size = 0;
+
+    constexpr std::string_view view() const { return {text, size}; }
+};
+
+// The key of `name` (plain ASCII, at most kRoom - 3 characters: a longer
+// name is cut, which the description's checks rule out).
+constexpr JsonKey json_key(std::string_view name) {
+    JsonKey key;
+    std::size_t size = 0;
+    key.text[size++] = '"';
+    for (std::size_t i = 0; i < name.size() && size + 2 < JsonKey::kRoom; ++i) key.text[size++] = name[i];
+    key.text[size++] = '"';
+    key.text[size++] = ':';
+    key.size = static_cast<std::uint8_t>(size);
+    return key;
+}
 
 // Builds one JSON value in a string, on one line, with no blanks. Keys and
 // values are written in order; the builder puts the commas between them.
+//
+// The text is gathered in the builder's own room and goes to the string in
+// pieces of up to kRoom bytes: the string holds the whole value once the
+// value is complete (its last bracket, or a lone number, text, ...), and
+// whatever has been written when the builder goes.
 class JsonBuilder {
 public:
     explicit JsonBuilder(std::string& out) : out_(out) {}
+    ~JsonBuilder() { spill(); }
+    JsonBuilder(const JsonBuilder&) = delete;
+    JsonBuilder& operator=(const JsonBuilder&) = delete;
 
     JsonBuilder& begin_object() { return open('{'); }
     JsonBuilder& end_object() { return close('}'); }
@@ -29,87 +62,126 @@ public:
     // The same, given as its JSON text made beforehand: `"name":`.
     JsonBuilder& key_text(std::string_view quoted_key) {
         before_value();
-        out_.append(quoted_key);
+        put(quoted_key.data(), quoted_key.size());
+        need_comma_ = false;
+        return *this;
+    }
+    JsonBuilder& key_text(const JsonKey& key) {
+        char* at = member_start(key);
+        used_ = static_cast<std::size_t>(at - room_);
         need_comma_ = false;
         return *this;
     }
 
-    // A key (as key_text takes it) and its value, a whole number, true, false
-    // or null: one piece added to the text.
-    JsonBuilder& key_integer(std::string_view quoted_key, std::int64_t value) {
-        char text[kMemberRoom];
-        char* end = member_start(text, quoted_key);
-        if (end == nullptr) return key_text(quoted_key).integer(value);
-        end = std::to_chars(end, text + sizeof text, value).ptr;
-        return member_end(text, end);
+    // A key and its value, a whole number, true, false or null, written at once.
+    JsonBuilder& key_integer(const JsonKey& key, std::int64_t value) {
+        char* at = member_start(key);
+        return value_end(std::to_chars(at, room_ + kRoom, value).ptr);
     }
-    JsonBuilder& key_boolean(std::string_view quoted_key, bool value) {
-        return key_word(quoted_key, value ? std::string_view("true") : std::string_view("false"));
+    JsonBuilder& key_boolean(const JsonKey& key, bool value) {
+        char* at = member_start(key);
+        // "true" and "false" both copied, five bytes; the length says which.
+        std::memcpy(at, value ? "true\0" : "false", 5);
+        return value_end(at + (value ? 4 : 5));
     }
-    JsonBuilder& key_null(std::string_view quoted_key) { return key_word(quoted_key, "null"); }
+    JsonBuilder& key_null(const JsonKey& key) {
+        char* at = member_start(key);
+        std::memcpy(at, "null", 4);
+        return value_end(at + 4);
+    }
 
     JsonBuilder& string(std::string_view utf8);
     // Text as the game stores it, in ISO 8859-1: written as UTF-8.
     JsonBuilder& latin1(std::string_view latin1);
     JsonBuilder& integer(std::int64_t value) {
-        before_value();
-        char text[24];
-        const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-        out_.append(text, static_cast<std::size_t>(end.ptr - text));
-        need_comma_ = true;
-        return *this;
+        char* at = small_room();
+        if (need_comma_) *at++ = ',';
+        return value_end(std::to_chars(at, room_ + kRoom, value).ptr);
     }
     // A finite value as its round-trip text; infinity and NaN, which JSON
     // cannot hold, as null.
     JsonBuilder& real(double value);
     JsonBuilder& boolean(bool value) {
-        before_value();
-        out_.append(value ? std::string_view("true") : std::string_view("false"));
-        need_comma_ = true;
-        return *this;
+        char* at = small_room();
+        if (need_comma_) *at++ = ',';
+        std::memcpy(at, value ? "true\0" : "false", 5);
+        return value_end(at + (value ? 4 : 5));
     }
     JsonBuilder& null() {
-        before_value();
-        out_.append("null", 4);
-        need_comma_ = true;
-        return *this;
+        char* at = small_room();
+        if (need_comma_) *at++ = ',';
+        std::memcpy(at, "null", 4);
+        return value_end(at + 4);
     }
 
 private:
-    // Room for a comma, a key of up to 40 characters and a number's digits.
-    static constexpr std::size_t kMemberRoom = 64;
+    static constexpr std::size_t kRoom = 4096;
+    // Room for a comma, a key and a number's digits or a word.
+    static constexpr std::size_t kSmallPiece = 1 + JsonKey::kRoom + 24;
 
+    // The room's free bytes, at least kSmallPiece of them.
+    char* small_room() {
+        if (kRoom - used_ < kSmallPiece) spill();
+        return room_ + used_;
+    }
+    void spill() {
+        out_.append(room_, used_);
+        used_ = 0;
+    }
+    void put(const char* bytes, std::size_t size) {
+        if (kRoom - used_ < size) {
+            spill();
+            if (size > kRoom) {
+                out_.append(bytes, size);
+                return;
+            }
+        }
+        std::memcpy(room_ + used_, bytes, size);
+        used_ += size;
+    }
+    void put(char c) {
+        if (used_ == kRoom) spill();
+        room_[used_++] = c;
+    }
     void before_value() {
-        if (need_comma_) out_.push_back(',');
+        if (need_comma_) put(',');
     }
-    // The comma and the key at the start of `text`; the end of them, or null
-    // for a key too long for the room.
-    char* member_start(char* text, std::string_view quoted_key) const {
-        if (quoted_key.size() > 40) return nullptr;
-        char* end = text;
-        if (need_comma_) *end++ = ',';
-        for (const char c : quoted_key) *end++ = c;
-        return end;
+    // The comma and the key, in one fixed move; the end of them.
+    char* member_start(const JsonKey& key) {
+        char* at = small_room();
+        if (need_comma_) *at++ = ',';
+        std::memcpy(at, key.text, JsonKey::kRoom);
+        return at + key.size;
     }
-    // `word`: true, false or null.
-    JsonBuilder& key_word(std::string_view quoted_key, std::string_view word) {
-        char text[kMemberRoom];
-        char* end = member_start(text, quoted_key);
-        if (end == nullptr) return key_text(quoted_key).member_end(word.data(), word.data() + word.size());
-        for (const char c : word) *end++ = c;
-        return member_end(text, end);
+    // A value ends at `end` in the room; a value of the top level is whole.
+    JsonBuilder& value_end(char* end) {
+        used_ = static_cast<std::size_t>(end - room_);
+        return value_done();
     }
-    JsonBuilder& member_end(const char* text, const char* end) {
-        out_.append(text, static_cast<std::size_t>(end - text));
+    JsonBuilder& value_done() {
         need_comma_ = true;
+        if (depth_ == 0) spill();
         return *this;
     }
-    JsonBuilder& open(char bracket);
-    JsonBuilder& close(char bracket);
+    JsonBuilder& open(char bracket) {
+        before_value();
+        put(bracket);
+        ++depth_;
+        need_comma_ = false;
+        return *this;
+    }
+    JsonBuilder& close(char bracket) {
+        put(bracket);
+        if (depth_ > 0) --depth_;
+        return value_done();
+    }
 
     std::string& out_;
     std::string scratch_;
+    std::size_t used_ = 0;
+    std::uint32_t depth_ = 0;
     bool need_comma_ = false;
+    char room_[kRoom];
 };
 
 }  // namespace pitwise

@@ -16,13 +16,11 @@ namespace {
 // slot of FieldAt::item its items take and whether they are plain values.
 struct RowPlan {
     std::size_t end = 0;
-    char key_text[sizeof(FactField::key) + 3] = {};
-    std::uint8_t key_size = 0;
+    JsonKey key;
     std::uint8_t level = 0;
     bool values = false;
-
-    std::string_view key() const { return {key_text, key_size}; }
 };
+static_assert(sizeof(FactField::key) + 2 <= JsonKey::kRoom, "every key's JSON text fits a JsonKey");
 
 // Plain arrays: see FieldTree (report/field_names.hpp).
 struct RecordPlan {
@@ -34,13 +32,7 @@ constexpr RecordPlan record_plan() {
     for (std::size_t field = 0; field < kFactFieldCount; ++field) {
         RowPlan& row = plan.rows[field];
         row.end = field_end(field);
-        const std::string_view key = kFactFields[field].key_view();
-        std::size_t size = 0;
-        row.key_text[size++] = '"';
-        for (const char c : key) row.key_text[size++] = c;
-        row.key_text[size++] = '"';
-        row.key_text[size++] = ':';
-        row.key_size = static_cast<std::uint8_t>(size);
+        row.key = json_key(kFactFields[field].key_view());
         if (kFactFields[field].kind == FieldKind::list) {
             row.level = static_cast<std::uint8_t>(list_level(field));
             row.values = field + 1 < row.end && kFactFields[field + 1].key_view().empty();
@@ -73,7 +65,7 @@ private:
             members(field);
             return;
         }
-        const std::string_view key = kPlan.rows[field].key();
+        const JsonKey& key = kPlan.rows[field].key;
         switch (value.type()) {  // a key and a plain value in one piece
             case FieldValue::Type::null: json_.key_null(key); return;
             case FieldValue::Type::flag: json_.key_boolean(key, value.flag_value()); return;

@@ -14,7 +14,7 @@
 namespace pitwise {
 namespace {
 
-constexpr std::string_view kDefaultPageTitle = "Results";
+constexpr char kDefaultPageTitle[] = "Results";  // an array: read-only data, nothing to relocate
 
 // "Race at Monza, GP3 1.13, lap 12 of 53"
 std::string session_text(const SessionFacts& s) {
@@ -38,50 +38,46 @@ DisplayTable field_table(std::string_view name, const ReportFacts& report) {
     table.title = shown_text(joined({file_text(name), ": ", session_text(report.session)}));
     const std::span<const ResultsColumn> columns = results_columns();
     for (const ResultsColumn& column : columns) {
-        if (!column.heading.empty()) table.columns.push_back({column.heading, column.numeric});
+        if (!column.heading_view().empty()) table.columns.push_back({column.heading_view(), column.numeric});
     }
     for (const FieldCar& car : report.field->cars) {
         std::vector<std::string>& row = table.rows.emplace_back();
         for (const ResultsColumn& column : columns) {
-            if (!column.heading.empty()) row.push_back(shown_text((column.shown ? column.shown : column.cell)(car)));
+            if (!column.heading_view().empty()) row.push_back(shown_text(results_shown(column, car)));
         }
     }
     return table;
 }
 
-// What a form that people read writes its own way.
-struct ReadForm {
-    std::string_view between;                       // between two files
-    std::string (*title)(std::string_view text);    // above everything
-    std::string (*no_field)(std::string_view file, std::string_view line);
-    void (*table)(OutputSink& out, const DisplayTable& table);
-};
+// What a form that people read writes its own way: a switch on the form for
+// each part, no table of pointers.
+std::string_view between_files(ResultsForm form) { return form == ResultsForm::html ? "" : "\n"; }
 
-const ReadForm& read_form(ResultsForm form) {
-    static constexpr ReadForm kText = {
-        "\n", [](std::string_view t) { return joined({t, "\n\n"}); },
-        [](std::string_view f, std::string_view l) { return joined({f, "\n", l, "\n"}); }, write_text_table};
-    static constexpr ReadForm kMarkdown = {
-        "\n", [](std::string_view t) { return joined({"# ", markdown_escaped(t), "\n\n"}); },
-        [](std::string_view f, std::string_view l) {
-            return joined({"## ", markdown_escaped(f), "\n\n", markdown_escaped(l), "\n"});
-        },
-        write_markdown_table};
-    static constexpr ReadForm kHtml = {
-        "", nullptr,
-        [](std::string_view f, std::string_view l) {
-            return joined({"<section>\n<h2>", html_escaped(f), "</h2>\n<p>", html_escaped(l), "</p>\n</section>\n"});
-        },
-        write_html_table};
-    static constexpr ReadForm kBbcode = {
-        "\n", [](std::string_view t) { return joined({"[b][u]", bbcode_escaped(t), "[/u][/b]\n\n"}); },
-        [](std::string_view f, std::string_view l) { return joined({"[b]", bbcode_escaped(f), "[/b]\n", bbcode_escaped(l), "\n"}); },
-        write_bbcode_table};
+// The heading above everything (not for HTML: the page's title holds it).
+std::string title_text(ResultsForm form, std::string_view t) {
     switch (form) {
-        case ResultsForm::markdown: return kMarkdown;
-        case ResultsForm::html: return kHtml;
-        case ResultsForm::bbcode: return kBbcode;
-        default: return kText;
+        case ResultsForm::markdown: return joined({"# ", markdown_escaped(t), "\n\n"});
+        case ResultsForm::bbcode: return joined({"[b][u]", bbcode_escaped(t), "[/u][/b]\n\n"});
+        default: return joined({t, "\n\n"});
+    }
+}
+
+std::string no_field_text(ResultsForm form, std::string_view f, std::string_view l) {
+    switch (form) {
+        case ResultsForm::markdown: return joined({"## ", markdown_escaped(f), "\n\n", markdown_escaped(l), "\n"});
+        case ResultsForm::html:
+            return joined({"<section>\n<h2>", html_escaped(f), "</h2>\n<p>", html_escaped(l), "</p>\n</section>\n"});
+        case ResultsForm::bbcode: return joined({"[b]", bbcode_escaped(f), "[/b]\n", bbcode_escaped(l), "\n"});
+        default: return joined({f, "\n", l, "\n"});
+    }
+}
+
+void write_table(OutputSink& out, ResultsForm form, const DisplayTable& table) {
+    switch (form) {
+        case ResultsForm::markdown: return write_markdown_table(out, table);
+        case ResultsForm::html: return write_html_table(out, table);
+        case ResultsForm::bbcode: return write_bbcode_table(out, table);
+        default: return write_text_table(out, table);
     }
 }
 
@@ -107,7 +103,7 @@ std::string csv_file_cells(std::string_view name, const ReportFacts* report) {
 
 void write_csv_header(OutputSink& out) {
     std::vector<std::string_view> names = {"file", "session", "track", "release"};
-    for (const ResultsColumn& column : results_columns()) names.push_back(column.name);
+    for (const ResultsColumn& column : results_columns()) names.push_back(column.name_view());
     names.push_back("note");
     out.write(csv_header_row(names));
 }
@@ -128,7 +124,8 @@ void write_csv_file(OutputSink& out, std::string_view name, const FileFacts& fac
         text += head;
         for (const ResultsColumn& column : results_columns()) {
             text.push_back(',');
-            append_csv_field(text, column.numeric ? column.cell(car) : csv_text_cell(column.cell(car)));
+            const std::string cell = results_cell(column, car);
+            append_csv_field(text, column.numeric ? cell : csv_text_cell(cell));
         }
         text += ",\r\n";
     }
@@ -201,7 +198,7 @@ void write_results_start(OutputSink& out, ResultsForm form, std::string_view tit
         case ResultsForm::json_lines: return;
         case ResultsForm::html: write_html_page_start(out, title.empty() ? kDefaultPageTitle : title); return;
         default:
-            if (!title.empty()) out.write(read_form(form).title(shown_text(utf8_or_latin1(title))));
+            if (!title.empty()) out.write(title_text(form, shown_text(utf8_or_latin1(title))));
             return;
     }
 }
@@ -210,14 +207,13 @@ void write_results_file(OutputSink& out, ResultsForm form, std::string_view name
                         bool first) {
     if (form == ResultsForm::csv) return write_csv_file(out, name, facts);
     if (form == ResultsForm::json_lines) return write_json_file(out, name, facts);
-    const ReadForm& read = read_form(form);
-    if (!first) out.write(read.between);
+    if (!first) out.write(between_files(form));
     const ReportFacts* report = facts.report();
     if (report && report->field) {
-        read.table(out, field_table(name, *report));
+        write_table(out, form, field_table(name, *report));
         return;
     }
-    out.write(read.no_field(shown_text(file_text(name)), shown_text(no_field_line(facts, name))));
+    out.write(no_field_text(form, shown_text(file_text(name)), shown_text(no_field_line(facts, name))));
 }
 
 void write_results_end(OutputSink& out, ResultsForm form) {

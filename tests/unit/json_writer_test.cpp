@@ -23,6 +23,7 @@
 #include "pitwise/fields.hpp"
 #include "pitwise/writers.hpp"
 #include "report/fact_texts.hpp"
+#include "report/json_text.hpp"
 #include "support/record_fixtures.hpp"
 
 namespace pitwise {
@@ -262,6 +263,71 @@ TEST(JsonWriter, FrameRatesAndOtherDoubles) {
         all += json;
     }
     expect_schema_valid(all);
+}
+
+// The builder gathers text in a room of its own and hands it on in pieces:
+// values that cross the room's end, and texts longer than the room, come
+// out whole, and the string holds a value as soon as it is complete.
+TEST(JsonText, ValuesAcrossAndLongerThanTheBuildersRoom) {
+    // Each piece's text and its JSON form, put together by hand.
+    struct Piece {
+        std::string text;
+        std::string json;
+    };
+    const Piece pieces[] = {
+        {"plain", "plain"}, {"q\"", "q\\\""}, {"\n\t", "\\n\\t"}, {"\x01", "\\u0001"},
+        {"\xC2\x85", "\\u0085"}, {"\xE2\x80\xA8", "\\u2028"}, {"\xC3\xBC", "\xC3\xBC"},
+        {"twelve bytes", "twelve bytes"},
+    };
+    for (const std::size_t length : {std::size_t{100}, std::size_t{5000}, std::size_t{20000}}) {
+        SCOPED_TRACE(length);
+        std::string text;
+        std::string json;
+        for (std::size_t k = 0; text.size() < length; ++k) {
+            text += pieces[k % std::size(pieces)].text;
+            json += pieces[k % std::size(pieces)].json;
+        }
+        std::string lone;
+        append_json_string(lone, text);
+        EXPECT_EQ(lone, std::string(1, '"').append(json).append(1, '"'));
+
+        // Many members, the room's end falling inside keys, numbers and texts.
+        std::string out;
+        std::string expected = "{";
+        JsonBuilder builder(out);
+        builder.begin_object();
+        for (std::size_t k = 0; k < length / 10; ++k) {
+            const std::string number = std::to_string(k);
+            const std::string name = std::string("k").append(number);
+            builder.key(name).begin_array().integer(static_cast<std::int64_t>(k)).string(pieces[k % 8].text).null();
+            builder.boolean(k % 2 == 0).end_array();
+            for (const std::string_view part : {std::string_view(k == 0 ? "\"" : ",\""), std::string_view(name),
+                                                std::string_view("\":["), std::string_view(number),
+                                                std::string_view(",\""), std::string_view(pieces[k % 8].json),
+                                                std::string_view("\",null,"),
+                                                std::string_view(k % 2 == 0 ? "true]" : "false]")}) {
+                expected += part;
+            }
+        }
+        builder.key("text").string(text).end_object();
+        expected.append(",\"text\":\"").append(json).append("\"}");
+        EXPECT_EQ(out, expected) << "whole while the builder is still there";
+    }
+    // A long text is escaped in pieces: a character the escapes read whole
+    // is never cut, wherever a piece would end.
+    for (std::size_t pad = 505; pad <= 515; ++pad) {
+        SCOPED_TRACE(pad);
+        std::string text(pad, 'x');
+        text.append("\xE2\x80\xA9\xC2\x85\xE2\x80\xA8").append(pad, 'y');
+        std::string expected(1, '"');
+        expected.append(pad, 'x').append(R"(\u2029\u0085\u2028)").append(pad, 'y').append(1, '"');
+        std::string out;
+        append_json_string(out, text);
+        EXPECT_EQ(out, expected);
+    }
+    std::string unfinished;
+    JsonBuilder(unfinished).begin_array().integer(1).string("a");
+    EXPECT_EQ(unfinished, R"([1,"a")") << "what was written, once the builder goes";
 }
 
 TEST(JsonText, DoublesReadBackExactly) {

@@ -224,6 +224,24 @@ TEST(SeasonRounds, WithoutOneTrackEachTrackScoresOnItsOwn) {
     EXPECT_EQ(season.standings[1].points, 10u);
 }
 
+TEST(SeasonRounds, NameIsTheFoldersLastPart) {
+    const struct {
+        const char* folder;
+        char separator;
+        const char* name;
+    } cases[] = {
+        {"week1", '/', "week1"},
+        {"leagues/week 1/", '/', "week 1"},
+        {"a//b//", '/', "b"},
+        {"C:\\league\\week2\\", '\\', "week2"},
+        {"mixed\\a/b", '\\', "b"},
+        {"back\\slash", '/', "back\\slash"},  // no separator but '/'
+        {"/", '/', "/"},
+        {"", '/', ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(round_name(c.folder, c.separator), c.name) << c.folder;
+}
+
 TEST(SeasonColumns, RoundNamesMadeSafe) {
     const struct {
         const char* name;

@@ -349,6 +349,8 @@ test('an entrants file, the entrant by folder, the title, the left-out list and 
   await assertForms(['--entrants', 'entrants.csv'], 'with the entrants file');
 
   await page.type('#board-title', 'League week 3');
+  // The title's box fires its change when it loses focus, which re-ranks: here, not on the click that copies.
+  await page.$eval('#board-title', (box) => box.blur());
   await page.select('#board-left-out', '1');
   await page.select('#board-file-names', '1');
   await boardRanked(page);
