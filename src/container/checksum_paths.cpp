@@ -426,7 +426,8 @@ PITWISE_TARGET_AVX512 inline __m512i four_steps_512(__m512i state, __m512i v) {
     const unsigned agree = _mm512_cmpeq_epi32_mask(exact, ends);
     if (agree == 0xFFFF) [[likely]] {
         advanced = 128;
-        byte_sums = _mm512_add_epi64(byte_sums, _mm512_add_epi64(_mm512_sad_epu8(low, zero), _mm512_sad_epu8(high, zero)));
+        byte_sums =
+            _mm512_add_epi64(byte_sums, _mm512_add_epi64(_mm512_sad_epu8(low, zero), _mm512_sad_epu8(high, zero)));
         return add_end_around(r, static_cast<std::uint16_t>(_mm_extract_epi16(_mm512_extracti32x4_epi32(q, 3), 6)));
     }
     const int part = std::countr_one(agree) & 15;  // the first that failed: below 16

@@ -310,7 +310,9 @@ struct GroupInputLength {
 };
 constexpr GroupInputLength make_group_input_length() {
     GroupInputLength lengths{};
-    for (unsigned flags = 0; flags < 256; ++flags) lengths.of[flags] = static_cast<std::uint8_t>(9 + std::popcount(flags));
+    for (unsigned flags = 0; flags < 256; ++flags) {
+        lengths.of[flags] = static_cast<std::uint8_t>(9 + std::popcount(flags));
+    }
     return lengths;
 }
 constexpr GroupInputLength kGroupInputLength = make_group_input_length();
@@ -328,7 +330,8 @@ PITWISE_ALWAYS_INLINE bool fast_loop(const std::uint8_t*& ip_io, std::uint8_t*& 
         // The groups that surely meet the bounds: each takes at most 17 bytes
         // of input, and at most 80 of output.
         std::ptrdiff_t budget =
-            std::min((in_end - ip - 2 * kGroupInputMax) / kGroupInputMax, (out_end - op - (kGroupStoreMax - kGroupOutputMax)) / kGroupOutputMax);
+            std::min((in_end - ip - 2 * kGroupInputMax) / kGroupInputMax,
+                     (out_end - op - (kGroupStoreMax - kGroupOutputMax)) / kGroupOutputMax);
         if constexpr (kCheckDistance) {
             if (op - out >= kWindow) break;
             // Each group gives at least 8 bytes: enough groups to reach 8192.
