@@ -46,6 +46,11 @@ FileFacts read_named_file(const std::string& name, int folder_error, const ReadO
     // refused one that it could not seek in.
     if (stream == nullptr && errno == kNotARegularFile) return refused(RefusalKind::cannot_read, ESPIPE);
     if (stream == nullptr) return refused(RefusalKind::cannot_open, errno != 0 ? errno : ENOENT);
+    // The stream's buffer, of the size the C library would choose, lives here while the
+    // stream is open: the library would ask the system for the file's status once more to
+    // size one, and allocate it, for every file.
+    char buffer[4096];
+    std::setvbuf(stream, buffer, _IOFBF, sizeof buffer);
     FileFacts facts = read_facts_from_stream(stream, options, run);
     std::fclose(stream);
     return facts;

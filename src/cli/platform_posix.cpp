@@ -255,7 +255,7 @@ std::FILE* open_for_reading(const std::string& name) {
         return nullptr;
     }
     // A folder is left to fail when it is read, with the system's own message, as it always did.
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    // The descriptor stays non-blocking: that changes nothing in reads of a regular file or a folder.
     std::FILE* stream = fdopen(descriptor, "rb");
     if (stream == nullptr) close(descriptor);
     return stream;
