@@ -4,7 +4,11 @@
 # the median of RUNS runs (7 unless given), the two taking turns:
 #   - wall and cpu time (user + system) with every processor the process may use;
 #   - the same pinned to one processor (taskset -c 0): the default jobs there are 1;
-#   - peak resident memory (/usr/bin/time).
+#   - peak resident memory (/usr/bin/time);
+#   - the bound no parallelism within one process can pass on this machine:
+#     as many separate -j1 processes as processors, started at once, each
+#     over its share of the files in turn (wall from the first start to the
+#     last end, cpu summed), beside the default and -j1.
 # Goals: the default's wall time at most 1/8 of -j1's on 15 processors;
 # pinned, the default no slower than -j1 (within 5%, the noise of a run);
 # peak memory at most -j1's plus the workers' buffers and 1 MiB (the
@@ -58,17 +62,40 @@ run() {
     echo "$((end - start)) $(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') $peak"
 }
 
-# side_by_side PIN: RUNS pairs, default and -j1 in turn; prints the medians.
+# run_split: one run of $jobs separate -j1 processes started at once, each
+# over its share of the names (in order, a share each); prints "WALL_NS
+# CPU_S PEAK_KIB", the cpu summed and the peak the largest of one process.
+run_split() {
+    local start end part count=${#names[@]} pids=()
+    start=$(date +%s%N)
+    for part in $(seq 0 $((jobs - 1))); do
+        local first=$((part * count / jobs)) last=$(((part + 1) * count / jobs))
+        # shellcheck disable=SC2086  # the form is words
+        /usr/bin/time -f '%U %S %M' -o "$work/usage.$part" \
+            "$tool" -j1 $form "${names[@]:first:last - first}" >"$work/out.$part" &
+        pids+=($!)
+    done
+    for part in "${!pids[@]}"; do wait "${pids[$part]}" || [ $? -eq 2 ]; done
+    end=$(date +%s%N)
+    echo "$((end - start)) $(cat "$work"/usage.* | awk '{ cpu += $1 + $2; if ($3 > peak) peak = $3 } END { print cpu, peak }')"
+}
+
+# side_by_side PIN: RUNS rounds, default and -j1 in turn (and, unpinned, the
+# separate processes); prints the medians.
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 side_by_side() {
     local pin=$1
     : >"$work/default"
     : >"$work/one"
+    : >"$work/split"
+    local kinds=(default one)
+    [ -n "$pin" ] || kinds+=(split)
     for _ in $(seq "$runs"); do
         run "$pin" "" >>"$work/default"
         run "$pin" -j1 >>"$work/one"
+        [ -n "$pin" ] || run_split >>"$work/split"
     done
-    for kind in default one; do
+    for kind in "${kinds[@]}"; do
         echo "$kind $(cut -d' ' -f1 "$work/$kind" | median) $(cut -d' ' -f2 "$work/$kind" | median) $(cut -d' ' -f3 "$work/$kind" | median)"
     done
 }
@@ -90,6 +117,9 @@ awk -v jobs="$jobs" -v file="$largest_file" -v page="$page" '
         ratio = wall["default"] / wall["one"]
         printf "    wall, default / -j1: %.3f (1/%.1f; goal: at most 1/8 on 15 processors): %s\n", ratio, 1 / ratio,
                ratio <= 0.125 ? "met" : "MISSED"
+        printf "  %d separate -j1 processes, a share each: %.1f ms wall, %.2f s cpu; these / -j1: %.3f (1/%.1f); default / these: %.3f\n",
+               jobs, wall["split"] / 1e6, cpu["split"], wall["split"] / wall["one"], wall["one"] / wall["split"],
+               wall["default"] / wall["split"]
         printf "  pinned to processor 0: default %.1f ms wall, %.2f s cpu; -j1 %.1f ms wall, %.2f s cpu\n",
                pwall["default"] / 1e6, pcpu["default"], pwall["one"] / 1e6, pcpu["one"]
         pratio = pwall["default"] / pwall["one"]
