@@ -8,7 +8,8 @@
 # Goals: the default's wall time at most 1/8 of -j1's on 15 processors;
 # pinned, the default no slower than -j1 (within 5%, the noise of a run);
 # peak memory at most -j1's plus the workers' buffers and 1 MiB (the
-# buffers: the largest file and image times the jobs, printed beside it).
+# buffers: the largest file and image times the jobs, each in whole pages
+# as the system hands them out, printed beside it).
 # FORM is the output (default --json; --csv, --board work too).
 #
 #   bash bench/jobs.sh [RUNS [FORM]]
@@ -38,6 +39,7 @@ mapfile -t names < <(ls)
 "$tool" $form "${names[@]}" >/dev/null || true  # the page cache
 largest_file=$(ls -l "$work"/kinds | awk 'NR > 1 && $5 > m { m = $5 } END { print m }')
 
+page=$(getconf PAGESIZE)
 echo "$(nproc) processors; load average $(cut -d' ' -f1-3 /proc/loadavg); $runs runs each, $form, ${#names[@]} files"
 
 # run PIN JOBS: one run; prints "WALL_NS CPU_S PEAK_KIB". PIN is "" or a
@@ -78,9 +80,10 @@ cmp <("$tool" $form "${names[@]}") <("$tool" -j1 $form "${names[@]}") || { echo 
 
 side_by_side "" >"$work/all"
 side_by_side 0 >"$work/pinned"
-awk -v jobs="$jobs" -v file="$largest_file" '
+awk -v jobs="$jobs" -v file="$largest_file" -v page="$page" '
     FILENAME ~ /all$/ { wall[$1] = $2; cpu[$1] = $3; peak[$1] = $4 }
     FILENAME ~ /pinned$/ { pwall[$1] = $2; pcpu[$1] = $3 }
+    function pages(bytes) { return int((bytes + 16 + page - 1) / page) }
     END {
         printf "  every processor: default %.1f ms wall, %.2f s cpu; -j1 %.1f ms wall, %.2f s cpu\n",
                wall["default"] / 1e6, cpu["default"], wall["one"] / 1e6, cpu["one"]
@@ -92,8 +95,10 @@ awk -v jobs="$jobs" -v file="$largest_file" '
         pratio = pwall["default"] / pwall["one"]
         printf "    wall, default / -j1: %.3f (goal: no slower, within 5%%): %s\n", pratio, pratio <= 1.05 ? "met" : "MISSED"
         # A worker holds a file buffer and an image buffer: the largest file
-        # and the largest image (a 1.13 saved game, 328,768 bytes).
-        buffers = jobs * (file + 328768) / 1024
+        # and the largest image (a 1.13 saved game, 328,768 bytes), each in
+        # the pages it touches: its bytes and a header of 16
+        # bytes that the allocator adds, rounded up to whole pages.
+        buffers = jobs * (pages(file) + pages(328768)) * page / 1024
         printf "  peak memory: default %d KiB, -j1 %d KiB: %+d KiB (goal: at most %d jobs x buffers + 1 MiB = %d KiB): %s\n",
                peak["default"], peak["one"], peak["default"] - peak["one"], jobs, buffers + 1024,
                peak["default"] - peak["one"] <= buffers + 1024 ? "met" : "MISSED"

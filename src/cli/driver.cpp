@@ -156,6 +156,15 @@ std::string shown_name(const std::string& name, bool latin1) {
     return narrow ? std::move(*narrow) : name;
 }
 
+// A sink's text in a string of its own size: a file's output waits for its
+// turn in the window of the files read on several threads (cli/ordered_jobs.hpp),
+// which is bounded by what the results hold, not by what they grew through.
+std::string exact_text(StringSink& sink) {
+    std::string text = sink.take();
+    text.shrink_to_fit();
+    return text;
+}
+
 // One file's part of the text report, and whether the run stops after it.
 struct TextOfFile {
     std::string text;
@@ -181,7 +190,7 @@ int run_text(const std::vector<Argument>& arguments, const Options& options, Dri
             text.write(":\n");
             const FileFacts facts = read_named_file(file.name, file.folder_error, read_options, run, context);
             write_text_report(facts, shown, text, text_options);
-            return TextOfFile{text.take(), facts.stopped()};
+            return TextOfFile{exact_text(text), facts.stopped()};
         },
         [&](TextOfFile&& file) {
             context.out.write(file.text);
@@ -213,7 +222,7 @@ int run_records(const std::vector<Argument>& arguments, const Options& options, 
             StringSink record;
             if (csv) write_csv_row(record, context.terminal ? name_for_terminal(file.name) : file.name, facts);
             else write_json_record(record, file.name, facts);
-            return RecordOfFile{record.take(), record_status(facts) == "reported" && !warned};
+            return RecordOfFile{exact_text(record), record_status(facts) == "reported" && !warned};
         },
         [&](RecordOfFile&& record) {
             all_reported = all_reported && record.reported;

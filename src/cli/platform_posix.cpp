@@ -24,6 +24,9 @@
 #if defined(__linux__)
 #include <sched.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -226,6 +229,14 @@ void prepare_process() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+#if defined(__GLIBC__)
+    // The C library gives each thread that allocates an arena of its own,
+    // and an arena keeps what is freed in it for its own thread: over a
+    // batch on every processor that came to some 100 KiB a worker beyond
+    // its buffers. The workers share two arenas instead; their small
+    // allocations still come from each thread's own cache, without a lock.
+    mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 std::FILE* open_for_reading(const std::string& name) {

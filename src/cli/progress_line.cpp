@@ -12,8 +12,8 @@ void ProgressLine::found() {
     tick();
 }
 
-void ProgressLine::done() {
-    ++done_;
+void ProgressLine::done(std::size_t files) {
+    done_ += files;
     tick();
 }
 

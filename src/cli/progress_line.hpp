@@ -31,7 +31,7 @@ public:
     ProgressLine(Show show, Clock clock, Timing timing, std::optional<std::size_t> named);
 
     void found();       // the walk has found one more file
-    void done();        // one more file has been read and its output taken
+    void done(std::size_t files = 1);  // more files have been read and their output taken
     void walk_ended();  // every file has been found: from now on "N of M files"
     void tick();        // draws the line when it is due
     void clear();       // blanks the line out, if one is shown

@@ -401,9 +401,13 @@ PITWISE_TARGET_AVX512 inline __m512i four_steps_512(__m512i state, __m512i v) {
     return _mm512_add_epi16(rotl_512<3>(state), _mm512_srli_epi32(v, 24));
 }
 
+// Also adds the byte sums of the bytes it covers to the 64-bit lanes of
+// `byte_sums`: a whole block's by two sums of absolute differences, the
+// bytes up to a failed part's end one by one.
 [[gnu::always_inline]] PITWISE_TARGET_AVX512 inline std::uint16_t block_avx512(const std::uint8_t* p,
                                                                               std::uint16_t r,
-                                                                              std::size_t& advanced) {
+                                                                              std::size_t& advanced,
+                                                                              __m512i& byte_sums) {
     const __m512i low = _mm512_loadu_si512(p);
     const __m512i high = _mm512_loadu_si512(p + 64);
     // Part s is the 32-bit words 2s and 2s + 1 of the block.
@@ -422,16 +426,35 @@ PITWISE_TARGET_AVX512 inline __m512i four_steps_512(__m512i state, __m512i v) {
     const unsigned agree = _mm512_cmpeq_epi32_mask(exact, ends);
     if (agree == 0xFFFF) [[likely]] {
         advanced = 128;
+        byte_sums =
+            _mm512_add_epi64(byte_sums, _mm512_add_epi64(_mm512_sad_epu8(low, zero), _mm512_sad_epu8(high, zero)));
         return add_end_around(r, static_cast<std::uint16_t>(_mm_extract_epi16(_mm512_extracti32x4_epi32(q, 3), 6)));
     }
     const int part = std::countr_one(agree) & 15;  // the first that failed: below 16
     advanced = 8 * static_cast<std::size_t>(part + 1);
+    byte_sums = _mm512_add_epi64(byte_sums, _mm512_zextsi128_si512(_mm_cvtsi32_si128(bytes_serial(p, advanced, 0))));
     alignas(64) std::uint32_t lanes[16];
     _mm512_store_si512(lanes, exact);
     return static_cast<std::uint16_t>(lanes[part]);
 }
 
-PITWISE_SUMS_IN_BLOCKS(sums_avx512, PITWISE_TARGET_AVX512, 128, block_avx512)
+// The AVX-512 way: the byte sum taken in the blocks, the guard's serial
+// runs and the rest by the serial loop.
+PITWISE_TARGET_AVX512 Checksum sums_avx512(const std::uint8_t* bytes, std::size_t count, Checksum sums) {
+    CarryGuard guard;
+    std::uint16_t r = sums.rotating_sum;
+    std::uint16_t byte_sum = sums.byte_sum;
+    __m512i byte_sums = _mm512_setzero_si512();
+    std::size_t pos = 0;
+    while (count - pos >= 128) {
+        std::size_t advanced;
+        r = block_avx512(bytes + pos, r, advanced, byte_sums);
+        pos += advanced;
+        if (advanced != 128) [[unlikely]] pos = guard.after_failure(bytes, count, pos, r, &byte_sum);
+    }
+    byte_sum = static_cast<std::uint16_t>(byte_sum + _mm512_reduce_add_epi64(byte_sums));
+    return {bytes_serial(bytes + pos, count - pos, byte_sum), rotating_serial(bytes + pos, count - pos, r)};
+}
 
 #undef PITWISE_SUMS_IN_BLOCKS
 #endif  // PITWISE_CHECKSUM_AVX

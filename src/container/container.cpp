@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 #if !defined(_WIN32)
 #include <sys/stat.h>

@@ -23,9 +23,15 @@
 //   80 bytes of output. The fast loop decodes a group only while the group
 //   and two more whole groups lie in the input (51 bytes from its flag byte)
 //   and 80 bytes of output are free at its start; it works out beforehand how
-//   many groups surely meet both bounds and counts them down. Until 8192
-//   bytes are written it also checks each back-reference's distance against
-//   the bytes written; after that no distance can reach before the output.
+//   many groups surely meet both bounds and counts them down (the last of
+//   them with 6 more bytes of output free, for the mixed group's last move).
+//   A mixed group's end is found from its flag byte alone (by a table of
+//   the 256 group lengths), not by way of its items.
+//   Until 8192 bytes are written it also checks each back-reference's
+//   distance against the bytes written (in a mixed group against those
+//   written before the group; a farther one takes the careful way below,
+//   which checks it against those written before the item); after that no
+//   distance can reach before the output.
 //   What each kind of group reads and writes:
 //   * Eight back-references at distance 1 (the runs of an image's empty
 //     areas): one fill of the byte before the group, of the group's total
@@ -34,19 +40,21 @@
 //     groups keeps the fill byte in a register.
 //   * Eight literals: one 8-byte move from the input.
 //   * Any other group, item by item without a branch on the item's kind: an
-//     item is a copy of 10 bytes (an 8-byte and a 2-byte move) from its
-//     source, the input for a literal (of which the first byte counts), the
-//     output `distance` bytes back for a back-reference, and the output
-//     advances by the item's length. Item k starts at most 10k bytes into
-//     the group, so its stores end within the group's 80 free bytes, and the
-//     literal's source ends at most 26 bytes past the flag byte, inside the
-//     51. At distance 8 or 9 the 2-byte move reads what the 8-byte move has
-//     just written, as a byte-by-byte copy reads it. A back-reference at a
-//     distance below 8 would read bytes the 8-byte move has not written yet:
-//     it takes the careful way (distance 1 as a fill of the byte before it,
-//     2 to 7 byte by byte), a branch that a dense image takes for about one
-//     item in twenty-five.
-//   The moves write up to 9 bytes past an item's end. Later items overwrite
+//     item is one 16-byte move from its source, the input for a literal (of
+//     which the first byte counts), the output `distance` bytes back for a
+//     back-reference, and the output advances by the item's length. Item k
+//     starts at most 10k bytes into the group, so its move ends at most 86
+//     bytes into it, within the bytes left free; the literal's source ends
+//     at most 31 bytes past the flag byte, inside the 51. At distance 10 or
+//     more the move reads only bytes written before it for the item's own
+//     length (at most 10), and what it copies past that length is
+//     overwritten later. A back-reference at a distance below 10 takes the
+//     careful way (distance 1 as a fill of the byte before it, 8 and 9 as an
+//     8-byte and a 2-byte move, where the 2-byte move reads what the 8-byte
+//     move has just written as a byte-by-byte copy reads it, 2 to 7 byte by
+//     byte), a branch that a dense image takes for about one item in
+//     thirteen, nearly all of them at distance 1.
+//   The moves write up to 15 bytes past an item's end. Later items overwrite
 //   them, and the two whole groups that must still follow in the input
 //   decode to at least 16 more bytes, so for a stream that decodes nothing is
 //   left written past its count; for one that fails, nothing is written past
@@ -62,6 +70,11 @@ namespace {
 constexpr std::int64_t kWindow = 8192;           // the largest distance
 constexpr std::int32_t kGroupInputMax = 17;      // a flag byte and eight back-references
 constexpr std::int32_t kGroupOutputMax = 8 * 10;  // eight back-references of length 10
+// A mixed group's items are moves of 16 bytes; the last starts at most 70
+// bytes into the group.
+constexpr std::int32_t kMoveWidth = 16;
+constexpr std::int32_t kLongestLength = 10;
+constexpr std::int32_t kGroupStoreMax = 7 * 10 + kMoveWidth;
 
 std::uint64_t load_u64(const std::uint8_t* p) {
     std::uint64_t v;
@@ -209,61 +222,100 @@ PITWISE_ALWAYS_INLINE void repeat_fill(std::uint8_t* dst, std::uint64_t fill, st
     std::memcpy(dst + last, block, 16);
 }
 
-// One item of a mixed group, `reference` being its flag bit: a 10-byte copy
-// from the input or from the output, chosen and sized by masks. False: with
-// kCheckDistance, a distance reaches before `out`.
+// Ten copies of the byte in each byte of `fill`.
+PITWISE_ALWAYS_INLINE void repeat_ten(std::uint8_t* dst, std::uint64_t fill) {
+    store_u64(dst, fill);
+    store_u16(dst + 8, static_cast<std::uint16_t>(fill));
+}
+
+// One item of a mixed group, `mask` -1 for a back-reference and 0 for a
+// literal: a 16-byte move from the input or from the output, its source
+// chosen and its length sized by the mask. With kCheckDistance, `reach` is
+// one less than the bytes written before the group: a back-reference whose
+// distance is above it is checked against the bytes written before the
+// item, and the item gives false when it reaches before `out`.
 template <bool kCheckDistance>
-PITWISE_ALWAYS_INLINE bool mixed_item(unsigned reference, const std::uint8_t*& ip, std::uint8_t*& dst,
-                                      const std::uint8_t* out) {
-    const unsigned v = load_u16le(ip);  // a literal's byte and the next, or a back-reference
-    const unsigned distance = (v & 0x1FFF) + 1;
-    unsigned careful = (distance - 8) >> 31;  // 1 below distance 8
-    if constexpr (kCheckDistance) careful |= static_cast<unsigned>(distance > static_cast<std::size_t>(dst - out));
-    if (careful & reference) [[unlikely]] {
+PITWISE_ALWAYS_INLINE bool mixed_item(std::intptr_t mask, const std::uint8_t*& ip, std::uint8_t*& dst,
+                                      const std::uint8_t* out, std::intptr_t reach) {
+    const std::uint32_t v = load_u16le(ip);  // a literal's byte and the next, or a back-reference
+    const std::intptr_t field = v & 0x1FFF;  // the distance less 1
+    // A back-reference takes the careful way when this is negative: below
+    // distance 10 (the longest length) its move would copy bytes that the
+    // move itself writes, at 10 or more only past the item's end.
+    std::intptr_t careful = field - (kLongestLength - 1);
+    if constexpr (kCheckDistance) careful |= reach - field;
+    if ((careful & mask) < 0) [[unlikely]] {
+        const std::size_t distance = static_cast<std::size_t>(field) + 1;
         if constexpr (kCheckDistance) {
             if (distance > static_cast<std::size_t>(dst - out)) return false;
         }
         const std::ptrdiff_t length = (v >> 13) + 3;
+        const std::uint8_t* src = dst - distance;
         if (distance == 1) {
-            const std::uint64_t fill = dst[-1] * kEveryByte;
-            store_u64(dst, fill);
-            store_u16(dst + 8, static_cast<std::uint16_t>(fill));
+            repeat_ten(dst, dst[-1] * kEveryByte);
+        } else if (distance >= 8) {
+            // The 2-byte move reads what the 8-byte move has just written.
+            store_u64(dst, load_u64(src));
+            store_u16(dst + 8, load_u16(src + 8));
         } else {
-            const std::uint8_t* src = dst - distance;
             for (std::ptrdiff_t i = 0; i < length; ++i) dst[i] = src[i];
         }
         dst += length;
         ip += 2;
         return true;
     }
-    const std::uintptr_t mask = 0 - static_cast<std::uintptr_t>(reference);
-    const std::uintptr_t length = 1 + (((v >> 13) + 2) & mask);
+    const auto wide_mask = static_cast<std::uintptr_t>(mask);
+    const std::uintptr_t length = 1 + (((v >> 13) + 2) & wide_mask);
     // The source's address by the mask, as integers: for a literal the
     // back-reference's would-be address need not lie in any object.
     const auto in_addr = reinterpret_cast<std::uintptr_t>(ip);
-    const auto back_addr = reinterpret_cast<std::uintptr_t>(dst) - distance;
-    const auto* src = reinterpret_cast<const std::uint8_t*>(in_addr + ((back_addr - in_addr) & mask));
-    store_u64(dst, load_u64(src));
-    store_u16(dst + 8, load_u16(src + 8));
+    const auto back_addr = reinterpret_cast<std::uintptr_t>(dst) - 1 - static_cast<std::uintptr_t>(field);
+    const auto* src = reinterpret_cast<const std::uint8_t*>(in_addr + ((back_addr - in_addr) & wide_mask));
+    // Loaded whole before it is stored: source and destination may overlap.
+    std::uint8_t moved[kMoveWidth];
+    std::memcpy(moved, src, kMoveWidth);
+    std::memcpy(dst, moved, kMoveWidth);
     dst += length;
-    ip += 1 + reference;
+    ip += 1 + (wide_mask & 1);
     return true;
 }
 
+// Item k's mask from its group's flag byte: -1 for a back-reference (bit k
+// set), 0 for a literal.
+template <int kItem>
+PITWISE_ALWAYS_INLINE std::intptr_t item_mask(std::uint32_t flags) {
+    return static_cast<std::int32_t>(flags << (31 - kItem)) >> 31;
+}
+
 template <bool kCheckDistance>
-PITWISE_ALWAYS_INLINE bool mixed_group(unsigned flags, const std::uint8_t*& ip, std::uint8_t*& dst,
+PITWISE_ALWAYS_INLINE bool mixed_group(std::uint32_t flags, const std::uint8_t*& ip, std::uint8_t*& dst,
                                        const std::uint8_t* out) {
+    std::intptr_t reach = 0;
+    if constexpr (kCheckDistance) reach = (dst - out) - 1;
     ++ip;
-    bool ok = mixed_item<kCheckDistance>(flags & 1, ip, dst, out);
-    ok &= mixed_item<kCheckDistance>((flags >> 1) & 1, ip, dst, out);
-    ok &= mixed_item<kCheckDistance>((flags >> 2) & 1, ip, dst, out);
-    ok &= mixed_item<kCheckDistance>((flags >> 3) & 1, ip, dst, out);
-    ok &= mixed_item<kCheckDistance>((flags >> 4) & 1, ip, dst, out);
-    ok &= mixed_item<kCheckDistance>((flags >> 5) & 1, ip, dst, out);
-    ok &= mixed_item<kCheckDistance>((flags >> 6) & 1, ip, dst, out);
-    ok &= mixed_item<kCheckDistance>((flags >> 7) & 1, ip, dst, out);
+    bool ok = mixed_item<kCheckDistance>(item_mask<0>(flags), ip, dst, out, reach);
+    ok &= mixed_item<kCheckDistance>(item_mask<1>(flags), ip, dst, out, reach);
+    ok &= mixed_item<kCheckDistance>(item_mask<2>(flags), ip, dst, out, reach);
+    ok &= mixed_item<kCheckDistance>(item_mask<3>(flags), ip, dst, out, reach);
+    ok &= mixed_item<kCheckDistance>(item_mask<4>(flags), ip, dst, out, reach);
+    ok &= mixed_item<kCheckDistance>(item_mask<5>(flags), ip, dst, out, reach);
+    ok &= mixed_item<kCheckDistance>(item_mask<6>(flags), ip, dst, out, reach);
+    ok &= mixed_item<kCheckDistance>(item_mask<7>(flags), ip, dst, out, reach);
     return ok;
 }
+
+// A group's length in the input for each flag byte: 9 plus its set bits.
+struct GroupInputLength {
+    std::uint8_t of[256];
+};
+constexpr GroupInputLength make_group_input_length() {
+    GroupInputLength lengths{};
+    for (unsigned flags = 0; flags < 256; ++flags) {
+        lengths.of[flags] = static_cast<std::uint8_t>(9 + std::popcount(flags));
+    }
+    return lengths;
+}
+constexpr GroupInputLength kGroupInputLength = make_group_input_length();
 
 // The fast loop. With kCheckDistance it runs until 8192 bytes are written
 // (or the bounds stop it) and returns false for a distance that reaches
@@ -278,7 +330,8 @@ PITWISE_ALWAYS_INLINE bool fast_loop(const std::uint8_t*& ip_io, std::uint8_t*& 
         // The groups that surely meet the bounds: each takes at most 17 bytes
         // of input, and at most 80 of output.
         std::ptrdiff_t budget =
-            std::min((in_end - ip - 2 * kGroupInputMax) / kGroupInputMax, (out_end - op) / kGroupOutputMax);
+            std::min((in_end - ip - 2 * kGroupInputMax) / kGroupInputMax,
+                     (out_end - op - (kGroupStoreMax - kGroupOutputMax)) / kGroupOutputMax);
         if constexpr (kCheckDistance) {
             if (op - out >= kWindow) break;
             // Each group gives at least 8 bytes: enough groups to reach 8192.
@@ -314,10 +367,14 @@ PITWISE_ALWAYS_INLINE bool fast_loop(const std::uint8_t*& ip_io, std::uint8_t*& 
                 --budget;
                 continue;
             }
+            // The next group's place from the flag byte alone, so that finding it
+            // does not wait for the items.
+            const std::uint8_t* const next = ip + kGroupInputLength.of[flags];
             if (!mixed_group<kCheckDistance>(flags, ip, op, out)) {
                 ok = false;
                 goto done;
             }
+            ip = next;
             --budget;
         } while (budget > 0);
     }

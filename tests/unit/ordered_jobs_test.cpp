@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -83,12 +86,13 @@ TEST(OrderedJobs, NothingAfterTheStopReachesTheConsumer) {
 }
 
 // At any file the walk yields, the files yielded and not yet consumed are
-// at most the window (eight files a job), whatever the speed of the consumer.
+// at most the window, whatever the speed of the consumer (which runs on the
+// workers: the count is shared).
 TEST(OrderedJobs, FilesInFlightStayWithinTheWindow) {
     for (const unsigned jobs : {2u, 5u}) {
         SCOPED_TRACE(jobs);
         std::size_t yielded = 0;
-        std::size_t consumed = 0;
+        std::atomic<std::size_t> consumed = 0;
         std::size_t most_in_flight = 0;
         const auto walk = [&](auto&& visit) {
             for (std::size_t i = 0; i < 200; ++i) {
@@ -106,6 +110,51 @@ TEST(OrderedJobs, FilesInFlightStayWithinTheWindow) {
         EXPECT_EQ(consumed, 200u);
         EXPECT_LE(most_in_flight, OrderedWorkers::kWindowPerJob * jobs);
     }
+}
+
+// Results of 1,000 bytes against a window of 4,000: while the oldest file
+// is held up, the other workers start no more files than the window's
+// bytes take (three results, the fourth one over them, besides the files
+// being read), and every file still comes in order once it is read.
+TEST(OrderedJobs, TheWindowsBytesHoldBackTheWorkersBehindASlowFile) {
+    struct Sized {
+        std::size_t number;
+        std::string text;
+    };
+    constexpr unsigned kJobs = 4;
+    const std::size_t text_bytes = 1000;
+    const std::size_t result_bytes = bytes_held(Sized{0, std::string(text_bytes, 'x')});
+    std::mutex mutex;
+    std::condition_variable more_started;
+    std::size_t started = 0;
+    std::size_t most_started = 0;  // while file 0 is held up
+    bool zero_done = false;
+    const auto work = [&](const FileToRead& file, RunContext&) {
+        const std::size_t number = std::stoul(file.name);
+        std::unique_lock<std::mutex> lock(mutex);
+        ++started;
+        if (!zero_done) most_started = std::max(most_started, started);
+        more_started.notify_all();
+        if (number == 0) {
+            // Held up until far more files than the window's bytes allow
+            // have started, or long enough for them to have started.
+            more_started.wait_for(lock, std::chrono::milliseconds(300), [&] { return started > 40; });
+            zero_done = true;
+        }
+        return Sized{number, std::string(text_bytes, 'x')};
+    };
+    NumberedWalk walk{100};
+    std::vector<std::size_t> consumed;
+    run_in_order<Sized>({kJobs, 0, 4 * result_bytes}, walk, work,
+                        [&](Sized&& result) {
+                            consumed.push_back(result.number);
+                            return true;
+                        },
+                        nullptr);
+    ASSERT_EQ(consumed.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(consumed.begin(), consumed.end()));
+    EXPECT_LE(most_started, 1 + 4 + (kJobs - 1));  // file 0, the results held, the files being read
+    EXPECT_GT(most_started, 1u);                    // the others did not wait for file 0
 }
 
 // Which thread read each file, with which context.

@@ -237,6 +237,51 @@ TEST(UnpackFastPath, FindsADistanceTooFarAroundTheWindowSize) {
     }
 }
 
+// A back-reference at each distance around the ones a mixed group moves
+// apart (1 a fill, 2 to 7 byte by byte, 8 to 15 in two moves, 16 on in one
+// wide move), at each item of its group, of the shortest and the longest
+// length: after a few bytes (distances checked against the bytes written)
+// and after 8192 (not checked), its group the last of the stream, up to
+// three groups before the end (decoded item by item) or more (by the fast
+// loops), and, for the short streams, at every output capacity up to 96
+// bytes short.
+TEST(UnpackFastPath, MovesEachShortDistanceAtEveryItem) {
+    for (const int before : {24, 8200}) {
+        for (unsigned distance = 1; distance <= 17; ++distance) {
+            for (int item = 0; item < 8; ++item) {
+                for (const unsigned length : {3u, 10u}) {
+                    for (const int groups_after : {0, 1, 3, 4, 8}) {
+                        SCOPED_TRACE(std::to_string(before) + " bytes before, distance " + std::to_string(distance) +
+                                     ", item " + std::to_string(item) + ", length " + std::to_string(length) +
+                                     ", " + std::to_string(groups_after) + " groups after");
+                        testing::PackedStream w;
+                        // No byte repeats within 251: a copy from the wrong place shows.
+                        int count = 0;
+                        while (count < before) w.literal(static_cast<std::uint8_t>(count++ * 7 % 251));
+                        while (!w.at_group_start()) w.literal(static_cast<std::uint8_t>(count++ * 7 % 251));
+                        for (int i = 0; i < 8; ++i) {
+                            if (i == item) {
+                                w.back_reference(distance, length);
+                            } else {
+                                w.literal(static_cast<std::uint8_t>(200 + i));
+                            }
+                        }
+                        for (int g = 0; g < groups_after; ++g) {
+                            w.back_reference(distance, 10).literal('x').back_reference(16 + g, 3);
+                            for (int i = 0; i < 5; ++i) w.literal(static_cast<std::uint8_t>('a' + g + i));
+                        }
+                        const Bytes& stream = w.bytes();
+                        expect_same(stream, before < 8192);
+                        if (::testing::Test::HasFatalFailure()) return;
+                        EXPECT_GT(unpack_body(stream.data(), static_cast<std::int32_t>(stream.size()), nullptr, 0),
+                                  before + 7);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(UnpackFastPath, MatchesTheStraightforwardDecoderOnRandomBytes) {
     std::mt19937 rng(0x5EED0003u);
     for (int round = 0; round < 400; ++round) {
