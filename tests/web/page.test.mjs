@@ -15,7 +15,7 @@ import path from 'node:path';
 
 import { pathToFileURL } from 'node:url';
 
-import { PAGE, allowDownloads, chooseFiles, inReaders, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
+import { PAGE, allowDownloads, chooseFiles, dropPaths, inReaders, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
 import { withByteFlipped, withImageWord16, withKind, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
@@ -634,10 +634,7 @@ function makeFolder(folder, files) {
 // until the page has read them.
 async function dropOnPage(page, names) {
   const runs = await page.evaluate(() => Number(document.body.dataset.runs || 0));
-  const session = await page.createCDPSession();
-  const data = { items: [], files: inDir(names), dragOperationsMask: 1 };
-  for (const type of ['dragEnter', 'dragOver', 'drop']) await session.send('Input.dispatchDragEvent', { type, x: 200, y: 300, data });
-  await session.detach();
+  await dropPaths(page, inDir(names));
   await waitForRun(page, runs + 1);
 }
 
