@@ -111,12 +111,20 @@ async function setRules(page, { track = '', release = '0', aids = 'all' }) {
 
 // Checks the board's Markdown (copied) and CSV, BBCode and HTML (saved by
 // `saved`) against tool(form), the tool's bytes for that form's option.
+// A control left focused would start a new ranking when the first click
+// blurs it, and a button is disabled while the board is ranked: the focus
+// is let go first, and each button waited for.
 async function assertBoardForms(page, saved, tool, what) {
+  await page.evaluate(() => document.activeElement?.blur());
+  const ready = (button) => page.waitForFunction((id) => document.body.dataset.board === 'ranked' &&
+    !document.querySelector(id).disabled, {}, button);
+  await ready('#board-markdown');
   await page.click('#board-markdown');
   await page.waitForFunction(() => /copied/.test(document.getElementById('board-status').textContent));
   assert.deepEqual(Buffer.from(await page.evaluate(() => navigator.clipboard.readText()), 'utf8'),
     tool('--markdown'), `the Markdown, ${what}`);
   for (const [button, form] of [['#board-csv', '--csv'], ['#board-bbcode', '--bbcode'], ['#board-html', '--html']]) {
+    await ready(button);
     assert.deepEqual((await saved(() => page.click(button))).bytes, tool(form), `${form}, ${what}`);
   }
 }
