@@ -53,6 +53,9 @@
   const CARDS = window.matchMedia('screen and (max-width: 47.99rem)');
   // A folder brings the files with these names.
   const GP3_NAME = /\.gp3$/i;
+  // The names the board's walk of a folder passes over, as the command line's
+  // does: those that archivers and systems leave behind.
+  const HIDDEN_NAME = /^\.|^__MACOSX$/;
 
   const AID_STATES = {
     'on': 'on', 'on?': 'on, although the game does not offer it', 'off': 'off', '---': 'not offered, not on',
@@ -207,6 +210,12 @@
     sort: null,         // { column, descending }
     board: { ticket: 0, filesRead: 0, forms: null, entrants: null, ruleError: null },  // the last ranking asked for, and the forms of the one shown
     entryOf: new Map(), // each file's board entry, by its File: the season's rounds are ranked from them
+    // The board's order, as `pitwise --board -r` takes the folders added:
+    // { file } for each file it ranks, and after a folder's files { walk }
+    // for the folder's walk (its other files, left out, and the count of
+    // hidden entries passed over); `boardPosted` of them are with the worker.
+    boardItems: [],
+    boardPosted: 0,
     run: 0,             // counts runs, so a newer run stops an older one
   };
 
@@ -592,6 +601,7 @@
     state.arrived = new Map();
     state.filled = new Set();
     state.entryOf = new Map();
+    state.boardPosted = 0;
     state.budget = new ByteBudget(READ_AHEAD_BYTES);
     state.job = { run, posted: 0, posting: false, turn: 0 };
     tableBody.replaceChildren();
@@ -633,13 +643,35 @@
     job.posting = false;
   }
 
-  // Adds files to the list: read at once when a run is under way or done,
+  // Adds the files of walks (see walkOf) to the list and their board
+  // entries to the board: read at once when a run is under way or done,
   // else with the run that starts when the reader is ready.
-  function addFiles(files) {
-    if (files.length === 0) return;
-    state.files.push(...files);
+  function addWalks(walks) {
+    const before = state.boardItems.length;
+    for (const walk of walks) {
+      state.files.push(...walk.files);
+      state.boardItems.push(...walk.files.filter((file) => !walk.hidden.has(file)).map((file) => ({ file })));
+      if (walk.skipped.length > 0 || walk.passedOver > 0) state.boardItems.push({ walk });
+    }
+    if (state.boardItems.length === before && !walks.some((walk) => walk.files.length > 0)) return;
     if (state.job) readPending(performance.now());
     else readAll();
+  }
+  const addFiles = (files) => addWalks([{ ...walkOf(), files }]);
+
+  // Hands the board's worker the board's items in order, as far as their
+  // files are read.
+  function postBoardItems() {
+    const entries = [];
+    const items = state.boardItems;
+    for (; state.boardPosted < items.length; ++state.boardPosted) {
+      const { file, walk } = items[state.boardPosted];
+      if (walk) entries.push(...walk.skipped.map((skip) => ({ skip })));
+      else if (state.entryOf.has(file)) entries.push(state.entryOf.get(file).slice().buffer);
+      else break;
+    }
+    const buffers = entries.filter((entry) => entry instanceof ArrayBuffer);
+    if (entries.length > 0) BOARD_WORKER.postMessage({ type: 'board-add', run: state.run, entries }, buffers);
   }
 
   let showing = false;  // whether showArrived is on its way
@@ -690,7 +722,6 @@
     const rows = document.createDocumentFragment();
     const reports = document.createDocumentFragment();
     const files = state.files;
-    const entries = [];
     let refit = false;
     while (state.arrived.has(state.results.length) && performance.now() - sliceStart < SLICE_MS) {
       const position = state.results.length;
@@ -702,9 +733,8 @@
       result.aids = aidsOf(result);
       if (markFilled(result)) refit = true;
       result.row = makeRow(result, position);
-      state.entryOf.set(files[position], result.boardEntry.slice());
-      entries.push(result.boardEntry.buffer);
-      delete result.boardEntry;  // the board's worker keeps it
+      state.entryOf.set(files[position], result.boardEntry);
+      delete result.boardEntry;  // the board's worker is given a copy
       state.results.push(result);
       rows.append(result.row);
       reports.append(makeReport(result, position));
@@ -713,7 +743,7 @@
     tableBody.append(rows);
     $('reports').append(reports);
     // In the order given: the board ranks equal times, and names duplicates, by it.
-    if (entries.length > 0) BOARD_WORKER.postMessage({ type: 'board-add', run: state.run, entries }, entries);
+    postBoardItems();
     $('progress').value = state.results.length;  // the live status speaks only at the start and the end
     if (state.arrived.has(state.results.length)) {
       showing = true;
@@ -735,7 +765,8 @@
     $('save-csv').disabled = files.length === 0;
     $('save-json').disabled = files.length === 0;
     document.body.dataset.state = 'done';
-    state.board.filesRead = files.length;
+    postBoardItems();
+    state.board.filesRead = state.boardItems.length;
     setTrackChoices();
     rankBoard();
     document.body.dataset.runMs = (performance.now() - started).toFixed(1);
@@ -780,7 +811,8 @@
     if (state.board.filesRead === 0) return;
     const ticket = ++state.board.ticket;
     document.body.dataset.board = 'ranking';
-    BOARD_WORKER.postMessage({ type: 'board-rank', run: state.run, ticket, rules: boardRules() });
+    const passedOver = state.boardItems.reduce((sum, { walk }) => sum + (walk?.passedOver ?? 0), 0);
+    BOARD_WORKER.postMessage({ type: 'board-rank', run: state.run, ticket, rules: { ...boardRules(), passedOver } });
   }
 
   let boardTables = 0;  // names the tables' titles
@@ -946,11 +978,11 @@
 
   // Ranked by the board's worker, from the entries the page keeps of its files.
   const season = SeasonView.create({
-    addFiles,
-    removeFiles(files) {
-      const gone = new Set(files);
-      if (gone.size === 0) return;
+    addWalks,
+    removeWalk(walk) {
+      const gone = new Set(walk.files);
       state.files = state.files.filter((file) => !gone.has(file));
+      state.boardItems = state.boardItems.filter((item) => item.walk !== walk && !gone.has(item.file));
       readAll();
     },
     read: () => document.body.dataset.state === 'done' && state.results.length === state.files.length,
@@ -1015,34 +1047,55 @@
   const unopened = (name, error) => ({ name, error: { name: error?.name ?? '', message: error?.message ?? String(error) } });
   const byPath = (a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0);
 
-  // The .gp3 files of a folder dropped, as a handle (the File System Access
-  // API, which works on a page opened from disk), each folder's entries in
-  // the order of their names, subfolders in place.
-  async function filesInHandle(folder, path, out) {
+  // What the walk of a folder finds, as the command line's walks of it take
+  // it: `files`, its .gp3 files in order, which `pitwise -r` reads, and for
+  // the board's walk (`pitwise --board -r`) `hidden`, those of them it
+  // passes over (a hidden name on their path below the folder: the topmost
+  // of each path counted once, as the walk does not enter it, `passedOver`),
+  // and `skipped`, the paths of the other files, which it leaves out. The
+  // entries of each folder come in the order of their names, subfolders in
+  // place.
+  const walkOf = () => ({ files: [], hidden: new Set(), skipped: [], passedOver: 0 });
+  // Whether an entry named `name` is passed over by the board's walk, in a
+  // folder that is (`under`) or not.
+  function passedOver(walk, name, under) {
+    if (under || !HIDDEN_NAME.test(name)) return under;
+    ++walk.passedOver;
+    return true;
+  }
+  function keep(walk, file, hidden) {
+    walk.files.push(file);
+    if (hidden) walk.hidden.add(file);
+  }
+
+  // The walk of a folder dropped, as a handle (the File System Access API,
+  // which works on a page opened from disk).
+  async function filesInHandle(folder, path, walk, under = false) {
     let entries;
     try {
       entries = [];
       for await (const entry of folder.values()) entries.push(entry);
     } catch (error) {
-      out.push(unopened(path, error));
+      keep(walk, unopened(path, error), under);
       return;
     }
     entries.sort(byPath);
     for (const entry of entries) {
       const name = `${path}/${entry.name}`;
-      if (entry.kind === 'directory') await filesInHandle(entry, name, out);
+      const hidden = passedOver(walk, entry.name, under);
+      if (entry.kind === 'directory') await filesInHandle(entry, name, walk, hidden);
       else if (GP3_NAME.test(entry.name)) {
         try {
-          out.push(named(await entry.getFile(), name));
+          keep(walk, named(await entry.getFile(), name), hidden);
         } catch (error) {
-          out.push(unopened(name, error));
+          keep(walk, unopened(name, error), hidden);
         }
-      }
+      } else if (!hidden) walk.skipped.push(name);
     }
   }
 
   // The same for a folder as an entry (the older API of other browsers).
-  async function filesInEntry(folder, out) {
+  async function filesInEntry(folder, walk, under = false) {
     const pathOf = (entry) => entry.fullPath.replace(/^\//, '');
     let entries = [];
     try {
@@ -1051,20 +1104,45 @@
         entries.push(...batch);
       }
     } catch (error) {
-      out.push(unopened(pathOf(folder), error));
+      keep(walk, unopened(pathOf(folder), error), under);
       return;
     }
     entries.sort(byPath);
     for (const entry of entries) {
-      if (entry.isDirectory) await filesInEntry(entry, out);
+      const hidden = passedOver(walk, entry.name, under);
+      if (entry.isDirectory) await filesInEntry(entry, walk, hidden);
       else if (GP3_NAME.test(entry.name)) {
         try {
-          out.push(named(await new Promise((resolve, reject) => entry.file(resolve, reject)), pathOf(entry)));
+          keep(walk, named(await new Promise((resolve, reject) => entry.file(resolve, reject)), pathOf(entry)), hidden);
         } catch (error) {
-          out.push(unopened(pathOf(entry), error));
+          keep(walk, unopened(pathOf(entry), error), hidden);
         }
-      }
+      } else if (!hidden) walk.skipped.push(pathOf(entry));
     }
+  }
+
+  // The walk of the files a folder picker gives (their paths from the
+  // folder's parent): the browser lists no empty folder.
+  function pickedWalk(list) {
+    const walk = walkOf();
+    const passed = new Set();  // the paths of the topmost hidden entries
+    const components = (file) => (file.webkitRelativePath || file.name).split('/');
+    const picked = list.map((file) => ({ file, parts: components(file) }));
+    picked.sort((a, b) => {
+      for (let i = 0; i < Math.min(a.parts.length, b.parts.length); ++i) {
+        if (a.parts[i] !== b.parts[i]) return a.parts[i] < b.parts[i] ? -1 : 1;
+      }
+      return a.parts.length - b.parts.length;
+    });
+    for (const { file, parts } of picked) {
+      const path = parts.join('/');
+      const at = parts.findIndex((part, i) => i > 0 && HIDDEN_NAME.test(part));
+      if (at >= 0) passed.add(parts.slice(0, at + 1).join('/'));
+      if (GP3_NAME.test(file.name)) keep(walk, named(file, path), at >= 0);
+      else if (at < 0) walk.skipped.push(path);
+    }
+    walk.passedOver = passed.size;
+    return walk;
   }
 
   // What a drop holds, taken at once: the browser empties it when the event ends.
@@ -1074,56 +1152,54 @@
     file: item.getAsFile(),
   }));
 
-  // The .gp3 files of a folder of a drop, into `out`; false for an item that is no folder.
-  async function folderDropped({ handle, entry }, out) {
+  // The walk of a folder of a drop, into `walk`; false for an item that is no folder.
+  async function folderDropped({ handle, entry }, walk) {
     const held = await handle;
-    if (held && held.kind === 'directory') await filesInHandle(held, held.name, out);
-    else if (!held && entry && entry.isDirectory) await filesInEntry(entry, out);
+    if (held && held.kind === 'directory') await filesInHandle(held, held.name, walk);
+    else if (!held && entry && entry.isDirectory) await filesInEntry(entry, walk);
     else return false;
     return true;
   }
 
-  // The files of a drop: each file dropped, whatever its name, and the .gp3
-  // files inside each folder dropped.
-  async function droppedFiles(transfer) {
+  // The walks of a drop, in order: each file dropped, whatever its name,
+  // and each folder dropped.
+  async function droppedWalks(transfer) {
     const items = dropItems(transfer);
-    if (items.length === 0) return [...transfer.files];
-    const out = [];
+    if (items.length === 0) return [{ ...walkOf(), files: [...transfer.files] }];
+    const walks = [];
     for (const item of items) {
-      if (!(await folderDropped(item, out)) && item.file) out.push(item.file);
+      const walk = walkOf();
+      if (!(await folderDropped(item, walk)) && item.file) walk.files.push(item.file);
+      walks.push(walk);
     }
-    return out;
+    return walks;
   }
 
-  // The folders of a drop on the Season view, each a round: { folder, files };
+  // The folders of a drop on the Season view, each a round: { folder, walk };
   // `loose`, the count of the items that are no folder.
   async function droppedRounds(transfer) {
     const rounds = [];
     let loose = 0;
     for (const item of dropItems(transfer)) {
-      const files = [];
+      const walk = walkOf();
       const name = item.entry?.name ?? item.file?.name ?? '';
-      if (await folderDropped(item, files)) rounds.push({ folder: (await item.handle)?.name ?? name, files });
+      if (await folderDropped(item, walk)) rounds.push({ folder: (await item.handle)?.name ?? name, walk });
       else ++loose;
     }
     return { rounds, loose };
   }
 
-  function added(files, from) {
-    if (files.length === 0) say(`No GP3 file in ${from}.`);
-    addFiles(files);
+  function added(walks, from) {
+    if (walks.every((walk) => walk.files.length === 0)) say(`No GP3 file in ${from}.`);
+    addWalks(walks);
   }
 
   $('file-input').addEventListener('change', (event) => {
     addFiles([...event.target.files]);
     event.target.value = '';  // the same files may be added again
   });
-  // The .gp3 files a folder picker gives, under their paths from the folder, in order.
-  const folderFiles = (list) => list.filter((file) => GP3_NAME.test(file.name))
-    .map((file) => named(file, file.webkitRelativePath || file.name))
-    .sort(byPath);
   $('folder-input').addEventListener('change', (event) => {
-    added(folderFiles([...event.target.files]), 'the folder');
+    added([pickedWalk([...event.target.files])], 'the folder');
     event.target.value = '';
   });
   // A season's round: the folder picked, named as the folder is.
@@ -1134,10 +1210,11 @@
       $('season-status').textContent = 'The browser gave no file of that folder: a round is a folder of hotlaps.';
       return;
     }
-    season.addRounds([{ folder: list[0].webkitRelativePath.split('/')[0] || list[0].name, files: folderFiles(list) }]);
+    season.addRounds([{ folder: list[0].webkitRelativePath.split('/')[0] || list[0].name, walk: pickedWalk(list) }]);
   });
   $('clear-files').addEventListener('click', () => {
     state.files = [];
+    state.boardItems = [];
     season.clear();
     readAll();
   });
@@ -1167,7 +1244,7 @@
     dragDepth = 0;
     dragging(false);
     if (!event.dataTransfer) return;
-    added(await droppedFiles(event.dataTransfer), 'what was dropped');
+    added(await droppedWalks(event.dataTransfer), 'what was dropped');
   });
   // A drop on the Season view: its folders are rounds, and nothing joins the files otherwise.
   $('season-drop').addEventListener('drop', async (event) => {

@@ -331,16 +331,21 @@ int rules_given(const char* track, std::size_t track_size, int release, int allo
 }
 
 // A board's layout as --title, --left-out (0 all, 1 problems, 2 none) and
-// --file-names (0 path, 1 base, 2 none) lay it out.
-pitwise::BoardLayout layout_given(std::string_view title, int left_out, int file_names) {
+// --file-names (0 path, 1 base, 2 none) lay it out, with the count of the
+// hidden files and folders the page's walk of its folders passed over.
+pitwise::BoardLayout layout_given(std::string_view title, int left_out, int file_names, std::size_t passed_over) {
     pitwise::BoardLayout layout;
     layout.title = std::string(title);
+    layout.passed_over = passed_over;
     if (left_out == 1) layout.left_out = pitwise::LeftOutList::problems;
     if (left_out == 2) layout.left_out = pitwise::LeftOutList::none;
     if (file_names == 1) layout.file_names = pitwise::FileNames::base;
     if (file_names == 2) layout.file_names = pitwise::FileNames::none;
     return layout;
 }
+
+// A count the page gives; none below 0.
+std::size_t count_given(int count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
 
 // One of a ranking's results by its number: its bytes and their count;
 // none and 0 for a number out of range.
@@ -357,6 +362,17 @@ std::string season_form(const pitwise::Season& season, pitwise::SeasonForm form,
     pitwise::StringSink out;
     pitwise::write_season(out, season, form, writing);
     return out.take();
+}
+
+// Adds an entry to the board, or to the open round, after those added before it.
+void add_entry(pitwise::BoardEntry&& entry) {
+    // A file picked or dropped with its folder is named "folder/below/name":
+    // its name below that folder is what the entrants' folders match, as the
+    // tool's name below the folder named on the command line.
+    const std::size_t slash = entry.file.find('/');
+    entry.relative = slash == std::string::npos ? entry.file : entry.file.substr(slash + 1);
+    if (round_open) season_rounds.back().entries.push_back(std::move(entry));
+    else board_entries.push_back(std::move(entry));
 }
 
 }  // namespace
@@ -450,14 +466,16 @@ EMSCRIPTEN_KEEPALIVE void pw_board_clear() {
 EMSCRIPTEN_KEEPALIVE int pw_board_add(const char* packed, std::size_t size) {
     std::optional<pitwise::BoardEntry> entry = unpack_entry(view_of(packed, size));
     if (!entry) return 0;
-    // A file picked or dropped with its folder is named "folder/below/name":
-    // its name below that folder is what the entrants' folders match, as the
-    // tool's name below the folder named on the command line.
-    const std::size_t slash = entry->file.find('/');
-    entry->relative = slash == std::string::npos ? entry->file : entry->file.substr(slash + 1);
-    if (round_open) season_rounds.back().entries.push_back(std::move(*entry));
-    else board_entries.push_back(std::move(*entry));
+    add_entry(std::move(*entry));
     return 1;
+}
+
+// Adds a file of a folder that is no .gp3 file (UTF-8 `name`, its path from
+// the folder's parent, as the page names files): left out unread, with the
+// command line's reason, after the entries added before it.
+EMSCRIPTEN_KEEPALIVE void pw_board_skip(const char* name, std::size_t name_size) {
+    const std::string_view path = view_of(name, name_size);
+    add_entry(pitwise::skipped_entry(path, pitwise::not_gp3_reason(path)));
 }
 
 // Ranks the files added so far by the rules of the command line: `track`
@@ -467,19 +485,20 @@ EMSCRIPTEN_KEEPALIVE int pw_board_add(const char* packed, std::size_t size) {
 // --entrants file (none when `has_entrants` is 0), `entrant_by_folder` as
 // --entrant-by folder; and lays the board out as --title (UTF-8, empty for
 // none), --left-out (0 all, 1 problems, 2 none) and --file-names (0 path,
-// 1 base, 2 none). 1 when ranked, with its results ready (pw_board_result);
+// 1 base, 2 none), `passed_over` the hidden files and folders the page's
+// walk of the folders passed over. 1 when ranked, with its results ready (pw_board_result);
 // 0 when no track has that name; -1 when the entrants file is at fault, with
 // the tool's message as kBoardError.
 EMSCRIPTEN_KEEPALIVE int pw_board_rank(const char* track, std::size_t track_size, int release, int allowed_aids,
                                        const char* entrants, std::size_t entrants_size, int has_entrants,
                                        int entrant_by_folder, const char* title, std::size_t title_size,
-                                       int left_out, int file_names) {
+                                       int left_out, int file_names, int passed_over) {
     pitwise::BoardRules rules;
     const int given = rules_given(track, track_size, release, allowed_aids, entrants, entrants_size, has_entrants,
                                   entrant_by_folder, rules, board_results[kBoardError]);
     if (given != 1) return given;
     pitwise::Board board = pitwise::rank_board(board_entries, rules);
-    board.layout = layout_given(view_of(title, title_size), left_out, file_names);
+    board.layout = layout_given(view_of(title, title_size), left_out, file_names, count_given(passed_over));
     board_results[kBoardView] = board_form(board, pitwise::BoardForm::sections_json);
     board_results[kBoardMarkdown] = board_form(board, pitwise::BoardForm::markdown);
     board_results[kBoardHtml] = board_form(board, pitwise::BoardForm::html);
@@ -502,11 +521,13 @@ EMSCRIPTEN_KEEPALIVE void pw_season_clear() {
 
 // Starts the season's next round, from the folder `folder` (UTF-8) as the
 // page knows it: the round's name is the folder's, as the command line names
-// it. The pw_board_adds that follow add their files to this round, in the
-// order given, up to the next round or pw_season_rank.
-EMSCRIPTEN_KEEPALIVE void pw_season_round_add(const char* folder, std::size_t folder_size) {
+// it, and the page's walk of it passed over `passed_over` hidden files and
+// folders. The pw_board_adds and pw_board_skips that follow add their
+// files to this round, in the order given, up to the next round or pw_season_rank.
+EMSCRIPTEN_KEEPALIVE void pw_season_round_add(const char* folder, std::size_t folder_size, int passed_over) {
     pitwise::SeasonRound round;
     round.name = pitwise::round_name(view_of(folder, folder_size));
+    round.layout.passed_over = count_given(passed_over);
     season_rounds.push_back(std::move(round));
     round_open = true;
 }
@@ -545,7 +566,9 @@ EMSCRIPTEN_KEEPALIVE int pw_season_rank(const char* track, std::size_t track_siz
     rules.board = std::move(board_rules);
     rules.round_track = round_track != 0;
     std::vector<pitwise::SeasonRound> rounds = season_rounds;
-    for (pitwise::SeasonRound& round : rounds) round.layout = layout_given({}, left_out, file_names);
+    for (pitwise::SeasonRound& round : rounds) {
+        round.layout = layout_given({}, left_out, file_names, round.layout.passed_over);
+    }
     const pitwise::Season season = pitwise::rank_season(std::move(rounds), rules);
     const pitwise::SeasonWriting writing{std::string(view_of(title, title_size)), with_rounds != 0};
     season_results[kSeasonText] = season_form(season, pitwise::SeasonForm::text, writing);

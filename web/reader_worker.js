@@ -24,14 +24,15 @@
 // when there is room.
 // The board: each result holds its file's board entry (`boardEntry`, a few
 // hundred bytes). The page hands them, in the order of its files, to the
-// worker it keeps the board in with { type: 'board-add', run, entries },
+// worker it keeps the board in with { type: 'board-add', run, entries }
+// (with { skip: path } for a file of a folder that is no .gp3 file),
 // which keeps them in the reader's memory until the next run, and asks for
 // a ranking with { type: 'board-rank', run, ticket, rules } (rules: track,
 // a name or ''; release, 0, 100 or 113; aids, the bits of the aids
-// allowed); the answer is { type: 'board', run, ticket, view, markdown,
+// allowed; passedOver, the hidden entries the folders' walks passed over); the answer is { type: 'board', run, ticket, view, markdown,
 // html, csv }: the sections to show, and the bytes of the tool's forms.
 // The season: { type: 'season-rank', run, ticket, rounds, rules, season }
-// (rounds: each { folder, entries }, in the season's order; rules: as the
+// (rounds: each { folder, passedOver, entries }, in the season's order; rules: as the
 // board's; season: { points, drop, fastestSplit, roundTrack, title,
 // withRounds }) ranks the rounds from their entries, which the message
 // carries whole each time; the answer is { type: 'season', run, ticket,
@@ -133,14 +134,28 @@
       return this.withHeapBytes(entry, (pointer) => this.m._pw_board_add(pointer, entry.length) !== 0);
     }
 
+    // Adds `entries` in order: each a board entry's bytes, or { skip: path }
+    // for a file of a folder that is no .gp3 file (left out with the
+    // tool's reason); false when one is not an entry of this reader's making.
+    boardAddAll(entries) {
+      return entries.every((entry) => {
+        if (entry.skip === undefined) return this.boardAdd(new Uint8Array(entry));
+        const name = encoder.encode(entry.skip);
+        this.withHeapBytes(name, (pointer) => this.m._pw_board_skip(pointer, name.length));
+        return true;
+      });
+    }
+
     // The board of the entries added, ranked by the rules and laid out as
     // asked; null when no track has the rule's name; { error } when the
-    // entrants file is at fault (the tool's message).
-    boardRank({ track, release, aids, entrants = null, entrantByFolder = false, title = '', leftOut = 0, fileNames = 0 }) {
+    // entrants file is at fault (the tool's message). `passedOver`: the
+    // hidden files and folders the page's walk passed over.
+    boardRank({ track, release, aids, entrants = null, entrantByFolder = false, title = '', leftOut = 0, fileNames = 0,
+      passedOver = 0 }) {
       const texts = [track, entrants ?? '', title].map((text) => encoder.encode(text));
       const ranked = this.withHeapTexts(texts, ([name, list, heading]) =>
         this.m._pw_board_rank(name, texts[0].length, release, aids, list, texts[1].length, entrants === null ? 0 : 1,
-          entrantByFolder ? 1 : 0, heading, texts[2].length, leftOut, fileNames));
+          entrantByFolder ? 1 : 0, heading, texts[2].length, leftOut, fileNames, passedOver));
       if (ranked === 0) return null;
       const form = (which) => this.heapBytes(this.m._pw_board_result(which), this.m._pw_board_result_size(which));
       if (ranked < 0) return { error: utf8.decode(form(BOARD.error)) };
@@ -153,7 +168,8 @@
       };
     }
 
-    // The season of `rounds` ({ folder, entries }), ranked by the board's
+    // The season of `rounds` ({ folder, passedOver, entries }: see
+    // boardAddAll), ranked by the board's
     // rules and the season's values (as pitwise --season takes them); null
     // when no track has the rule's name, { damaged } when an entry is not of
     // this reader's making, { error } when the entrants file or a value is
@@ -163,8 +179,8 @@
       this.m._pw_season_clear();
       for (const round of rounds) {
         const folder = encoder.encode(round.folder);
-        this.withHeapBytes(folder, (pointer) => this.m._pw_season_round_add(pointer, folder.length));
-        if (!round.entries.every((entry) => this.boardAdd(new Uint8Array(entry)))) {
+        this.withHeapBytes(folder, (pointer) => this.m._pw_season_round_add(pointer, folder.length, round.passedOver));
+        if (!this.boardAddAll(round.entries)) {
           this.m._pw_season_clear();
           return { damaged: true };
         }
@@ -352,7 +368,7 @@
       } else if (message.type === 'granted') {
         job.budget.granted(message.ticket);
       } else if (message.type === 'board-add') {
-        if (!message.entries.every((entry) => reader.boardAdd(new Uint8Array(entry)))) {
+        if (!reader.boardAddAll(message.entries)) {
           postMessage({ type: 'failed', run: message.run, reason: 'a board entry was damaged on its way' });
         }
       } else if (message.type === 'season-rank') {

@@ -21,15 +21,16 @@ const SeasonView = (() => {
   ];
   const count = (n, what) => `${n} ${what}${n === 1 ? '' : 's'}`;
 
-  // `page`, the page's own: addFiles(files) (join the list and are read),
-  // removeFiles(files) (leave it), read() (whether every file of the list is
+  // `page`, the page's own: addWalks(walks) (the files of folders' walks,
+  // which join the list and are read, and the board's entries of them),
+  // removeWalk(walk) (leave it), read() (whether every file of the list is
   // read), entryOf(file) (its board entry's bytes), ruleError() (the league's
   // rules at fault, the tool's message, or null), boardRules(), run() (the
   // current run), post(message) (to the worker that ranks), save(chunks,
   // fileName, type).
   function create(page) {
     const $ = (id) => document.getElementById(id);
-    const rounds = [];  // { folder, files }, in the season's order
+    const rounds = [];  // { folder, walk }, in the season's order
     let ticket = 0;     // the last ranking asked for
     let forms = null;   // the bytes of the tool's forms of the standings shown
     let note = '';      // said after the standings: what the last drop held that is no round
@@ -72,7 +73,13 @@ const SeasonView = (() => {
       mark('ranking');
       page.post({
         type: 'season-rank', run: page.run(), ticket, rules: page.boardRules(), season: values(),
-        rounds: rounds.map((round) => ({ folder: round.folder, entries: round.files.map(page.entryOf) })),
+        // As the board's walk of the round's folder takes it: the .gp3 files
+        // ranked, then the other files, left out, and the count passed over.
+        rounds: rounds.map(({ folder, walk }) => ({
+          folder, passedOver: walk.passedOver,
+          entries: [...walk.files.filter((file) => !walk.hidden.has(file)).map(page.entryOf),
+            ...walk.skipped.map((skip) => ({ skip }))],
+        })),
       });
     }
 
@@ -121,13 +128,13 @@ const SeasonView = (() => {
         name.textContent = round.folder;
         const files = document.createElement('span');
         files.className = 'round-files';
-        files.textContent = count(round.files.length, 'file');
+        files.textContent = count(round.walk.files.length, 'file');
         const moves = document.createElement('span');
         moves.className = 'round-moves';
         const remove = button('Remove', round.folder, true, () => {
           rounds.splice(i, 1);
           showRounds();
-          page.removeFiles(round.files);
+          page.removeWalk(round.walk);
           rank();
         });
         remove.className = 'quiet';
@@ -139,8 +146,9 @@ const SeasonView = (() => {
       }));
     }
 
-    // Rounds after those there: each { folder, files } (the folder's name,
-    // its .gp3 files under their paths from it, in order); `loose`, the
+    // Rounds after those there: each { folder, walk } (the folder's name,
+    // the page's walk of it, its files under their paths from the folder's
+    // parent); `loose`, the
     // count of the files dropped on their own with them, which are no round.
     function addRounds(added, loose = 0) {
       note = loose === 0 ? '' : ` A round is a folder: ${count(loose, 'file')} dropped on its own ${loose === 1 ? 'is' : 'are'} not in the season.`;
@@ -150,7 +158,7 @@ const SeasonView = (() => {
       }
       rounds.push(...added);
       showRounds();
-      page.addFiles(added.flatMap((round) => round.files));
+      page.addWalks(added.map((round) => round.walk));
       rank();
     }
 

@@ -116,6 +116,10 @@ BoardEntry board_entry(const FileFacts& facts, std::string_view name, const Boar
 // The entry of a file that the folder walk met and did not read, with the
 // reason in words ("not a .gp3 file").
 BoardEntry skipped_entry(std::string_view name, std::string_view message);
+// Why the folder walk does not read a file met that is no .gp3 file, by its
+// name: "not a .gp3 file", and for a .zip archive (any case) the hint to
+// unpack it first.
+std::string_view not_gp3_reason(std::string_view name);
 
 // What the board accepts. Without rules every hotlap with a lap time may be
 // ranked and every aid is allowed.

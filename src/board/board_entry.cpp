@@ -1,4 +1,6 @@
 // From a file's facts to its board entry, and the tracks by name.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "base/text_encoding.hpp"
@@ -113,6 +115,15 @@ BoardEntry skipped_entry(std::string_view name, std::string_view message) {
     entry.kind = EntryKind::not_gp3_file;
     entry.message = std::string(message);
     return entry;
+}
+
+std::string_view not_gp3_reason(std::string_view name) {
+    constexpr std::string_view kZip = ".zip";
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
+    const bool zip = name.size() >= kZip.size() &&
+                     std::equal(kZip.begin(), kZip.end(), name.end() - static_cast<std::ptrdiff_t>(kZip.size()),
+                                [&](char a, char b) { return a == lower(b); });
+    return zip ? "not a .gp3 file: unpack it first" : "not a .gp3 file";
 }
 
 std::optional<std::int32_t> track_named(std::string_view utf8_name) {

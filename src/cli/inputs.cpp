@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pitwise/board.hpp"
+
 namespace pitwise {
 namespace {
 
@@ -35,11 +37,7 @@ std::string other_entry_text(const FolderEntry& entry) {
         case EntryType::file:
         case EntryType::folder: break;
     }
-    constexpr std::string_view kZip = ".zip";
-    const bool zip = entry.name.size() >= kZip.size() &&
-                     std::equal(kZip.begin(), kZip.end(), entry.name.end() - static_cast<std::ptrdiff_t>(kZip.size()),
-                                [](char a, char b) { return a == lower(b); });
-    return zip ? "not a .gp3 file: unpack it first" : "not a .gp3 file";
+    return std::string(not_gp3_reason(entry.name));
 }
 
 void sort_entries(FolderListing& listing) {

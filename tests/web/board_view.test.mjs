@@ -14,8 +14,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { allowDownloads, chooseFiles, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
-import { withByteFlipped, withImageWord16, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
+import { allowDownloads, chooseFiles, dropPaths, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
+import {
+  UNPACKED_PASSED_OVER, withByteFlipped, withImageWord16, withTextReplaced, withWordReplaced, writeUnpackedFolder,
+} from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
 const EXAMPLES = process.env.PITWISE_EXAMPLES ?? path.resolve('../../examples');
@@ -105,6 +107,26 @@ async function setRules(page, { track = '', release = '0', aids = 'all' }) {
   }
   // Every change re-ranks; the board shown is the last one asked for.
   await boardRanked(page);
+}
+
+// Checks the board's Markdown (copied) and CSV, BBCode and HTML (saved by
+// `saved`) against tool(form), the tool's bytes for that form's option.
+// A control left focused would start a new ranking when the first click
+// blurs it, and a button is disabled while the board is ranked: the focus
+// is let go first, and each button waited for.
+async function assertBoardForms(page, saved, tool, what) {
+  await page.evaluate(() => document.activeElement?.blur());
+  const ready = (button) => page.waitForFunction((id) => document.body.dataset.board === 'ranked' &&
+    !document.querySelector(id).disabled, {}, button);
+  await ready('#board-markdown');
+  await page.click('#board-markdown');
+  await page.waitForFunction(() => /copied/.test(document.getElementById('board-status').textContent));
+  assert.deepEqual(Buffer.from(await page.evaluate(() => navigator.clipboard.readText()), 'utf8'),
+    tool('--markdown'), `the Markdown, ${what}`);
+  for (const [button, form] of [['#board-csv', '--csv'], ['#board-bbcode', '--bbcode'], ['#board-html', '--html']]) {
+    await ready(button);
+    assert.deepEqual((await saved(() => page.click(button))).bytes, tool(form), `${form}, ${what}`);
+  }
 }
 
 // What the Board view shows: its lines and its tables, each cell's text.
@@ -321,15 +343,7 @@ test('an entrants file, the entrant by folder, the title, the left-out list and 
   const downloads = fs.mkdtempSync(path.join(dir, 'saved-'));
   const { saved, detach } = await allowDownloads(browser, context, downloads);
   await context.overridePermissions('file://', ['clipboard-read', 'clipboard-sanitized-write']);
-  const assertForms = async (args, what) => {
-    await page.click('#board-markdown');
-    await page.waitForFunction(() => /copied/.test(document.getElementById('board-status').textContent));
-    assert.deepEqual(Buffer.from(await page.evaluate(() => navigator.clipboard.readText()), 'utf8'),
-      tool([...args, '--markdown']), `the Markdown, ${what}`);
-    for (const [button, form] of [['#board-csv', '--csv'], ['#board-bbcode', '--bbcode'], ['#board-html', '--html']]) {
-      assert.deepEqual((await saved(() => page.click(button))).bytes, tool([...args, form]), `${form}, ${what}`);
-    }
-  };
+  const assertForms = (args, what) => assertBoardForms(page, saved, (form) => tool([...args, form]), what);
   const ranked = async () => (await boardShown(page)).tables.filter((table) => table.title !== 'Left out')
     .flatMap((table) => table.rows.map((row) => row.File));
   // Without a list the stored name is the entrant: one lap of the example's name counts.
@@ -406,4 +420,44 @@ test('an entrants file, the entrant by folder, the title, the left-out list and 
   await detach();
   assertNoProblems(problems);
   await context.close();
+});
+
+test('a folder picked or dropped is walked as pitwise --board -r walks it: hidden entries passed over, other files left out', async () => {
+  const example = (name) => new Uint8Array(fs.readFileSync(path.join(EXAMPLES, name)));
+  writeUnpackedFolder(path.join(dir, 'unpacked'), {
+    'a.gp3': example('hotlap-100.gp3'),
+    'sub/b.gp3': withTextReplaced(withWordReplaced(example('hotlap-113.gp3'), HOTLAP_LAP_MS, 104500), EXAMPLE_DRIVER, 'Bo'),
+  });
+  const tool = (...args) => {
+    const run = spawnSync(TOOL, [...args, '-r', 'unpacked'], { cwd: dir });
+    assert.equal(run.error, undefined, `cannot run ${TOOL}: ${run.error}`);
+    assert.equal(run.status, 0, run.stderr.toString());
+    return run.stdout;
+  };
+  const board = tool('--board').toString();
+  assert.match(board, new RegExp(`^${UNPACKED_PASSED_OVER} hidden files and folders passed over`, 'm'));
+  assert.match(board, /unpacked\/laps\.ZIP +not a \.gp3 file: unpack it first/);
+  // The Files view reads what `pitwise -r` reads, the hidden .gp3 files too.
+  const read = tool('--json').toString().trimEnd().split('\n').map((line) => JSON.parse(line).file);
+  const ways = [
+    ['picked', (page) => page.$('#folder-input').then((input) => input.uploadFile(path.join(dir, 'unpacked')))],
+    ['dropped', (page) => dropPaths(page, [path.join(dir, 'unpacked')])],
+  ];
+  for (const [how, add] of ways) {
+    const { page, context, problems } = await openPage(browser);
+    const runs = await page.evaluate(() => Number(document.body.dataset.runs || 0));
+    await add(page);
+    await waitForRun(page, runs + 1);
+    assert.deepEqual(await page.$$eval('#files-table tbody tr', (rows) => rows.map((row) => row.dataset.file)), read,
+      `the files ${how}`);
+    await page.click('#board-tab');
+    await boardRanked(page);
+    const downloads = fs.mkdtempSync(path.join(dir, 'saved-'));
+    const { saved, detach } = await allowDownloads(browser, context, downloads);
+    await context.overridePermissions('file://', ['clipboard-read', 'clipboard-sanitized-write']);
+    await assertBoardForms(page, saved, (form) => tool('--board', form), `the folder ${how}`);
+    await detach();
+    assertNoProblems(problems);
+    await context.close();
+  }
 });

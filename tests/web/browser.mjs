@@ -68,6 +68,15 @@ export async function chooseFiles(page, paths) {
   await waitForRun(page, runs + 1);
 }
 
+// Drops files and folders (`paths`) on the page at (x, y), as the system's
+// file manager drops them, through DevTools' drag and drop.
+export async function dropPaths(page, paths, { x = 200, y = 300 } = {}) {
+  const session = await page.createCDPSession();
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) await session.send('Input.dispatchDragEvent', { type, x, y, data });
+  await session.detach();
+}
+
 export async function waitForRun(page, runs, timeout = 120000) {
   await page.waitForFunction((n) => Number(document.body.dataset.runs || 0) >= n, { timeout, polling: 20 }, runs);
 }

@@ -7,6 +7,9 @@
 // byte, a set bit a two-byte back-reference (distance (v & 0x1FFF) + 1,
 // length (v >> 13) + 3). A file rewritten here keeps its body unpacked.
 
+import fs from 'node:fs';
+import path from 'node:path';
+
 const HEADER_SIZE = 32;
 const TRAILER_SIZE = 4;
 const PACKED_BIT = 0x80;
@@ -113,4 +116,23 @@ export function withTextReplaced(file, from, to) {
   image.fill(0, at, at + fromBytes.length);
   image.set(toBytes, at);
   return fileOf(file, image);
+}
+
+// A folder as it comes unpacked from a zip made on a Mac, with what else a
+// sender leaves in it: `laps` (path below the folder: bytes), then hidden
+// entries, which the board's walk passes over (four: a hidden file, the
+// __MACOSX folder of "._" copies, a hidden folder and a .DS_Store below),
+// and files that are no .gp3 file, which it leaves out. `pitwise -r` reads
+// the hidden .gp3 files too.
+export const UNPACKED_PASSED_OVER = 4;
+export function writeUnpackedFolder(folder, laps) {
+  const lap = Object.values(laps)[0];
+  const files = {
+    ...laps, '.hidden.gp3': lap, '__MACOSX/._a.gp3': lap, '__MACOSX/sub/._b.gp3': lap, 'sub/.cache/x.gp3': lap,
+    'sub/.DS_Store': 'Bud1', 'notes.txt': 'notes', 'laps.ZIP': 'PK', 'sub/readme.md': 'read me',
+  };
+  for (const [name, bytes] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
+    fs.writeFileSync(path.join(folder, name), bytes);
+  }
 }

@@ -15,7 +15,7 @@ import path from 'node:path';
 
 import { pathToFileURL } from 'node:url';
 
-import { PAGE, allowDownloads, chooseFiles, inReaders, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
+import { PAGE, allowDownloads, chooseFiles, dropPaths, inReaders, launchBrowser, openPage, resizeTo, waitForRun } from './browser.mjs';
 import { withByteFlipped, withImageWord16, withKind, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
@@ -634,10 +634,7 @@ function makeFolder(folder, files) {
 // until the page has read them.
 async function dropOnPage(page, names) {
   const runs = await page.evaluate(() => Number(document.body.dataset.runs || 0));
-  const session = await page.createCDPSession();
-  const data = { items: [], files: inDir(names), dragOperationsMask: 1 };
-  for (const type of ['dragEnter', 'dragOver', 'drop']) await session.send('Input.dispatchDragEvent', { type, x: 200, y: 300, data });
-  await session.detach();
+  await dropPaths(page, inDir(names));
   await waitForRun(page, runs + 1);
 }
 
@@ -810,13 +807,22 @@ test('every table and button has an accessible name, "More facts" the file\'s', 
     return { count: named.length, unnamed: named.filter((node) => !node.name?.value?.trim()).map((node) => node.role.value),
       names: named.map((node) => node.name?.value) };
   };
-  const files = await unnamed();
+  // The accessibility tree follows the page's rows a moment later: asked
+  // again until what is looked for is in it, or two seconds have passed.
+  const settled = async (ready) => {
+    for (let waited = 0; ; waited += 50) {
+      const tree = await unnamed();
+      if (ready(tree.names) || waited >= 2000) return tree;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  };
+  const files = await settled((names) => names.includes('More facts for hotlap-100.gp3'));
   assert.deepEqual(files.unnamed, [], 'in the Files view');
   assert.ok(files.names.includes('More facts for hotlap-100.gp3'), files.names.join(', '));
   assert.ok(files.names.includes('All files'), 'the files table is named by its heading');
   await page.click('#board-tab');
   await page.waitForFunction(() => document.body.dataset.board === 'ranked');
-  const board = await unnamed();
+  const board = await settled((names) => names.includes('Spa-Francorchamps') && names.includes('Left out'));
   assert.deepEqual(board.unnamed, [], 'in the Board view');
   assert.ok(board.names.includes('Spa-Francorchamps') && board.names.includes('Left out'), board.names.join(', '));
   await session.detach();

@@ -15,8 +15,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import { allowDownloads, launchBrowser, openPage, resizeTo } from './browser.mjs';
-import { withImageWord16, withTextReplaced, withWordReplaced } from './gp3_files.mjs';
+import { allowDownloads, dropPaths, launchBrowser, openPage, resizeTo } from './browser.mjs';
+import {
+  UNPACKED_PASSED_OVER, withImageWord16, withTextReplaced, withWordReplaced, writeUnpackedFolder,
+} from './gp3_files.mjs';
 
 const TOOL = process.env.PITWISE_NATIVE_TOOL ?? path.resolve('../../build/release/src/pitwise');
 const EXAMPLES = process.env.PITWISE_EXAMPLES ?? path.resolve('../../examples');
@@ -56,6 +58,8 @@ before(async () => {
       fs.writeFileSync(path.join(dir, round, name), make(example));
     }
   }
+  // A round as a Mac's zip leaves it: the board's walk passes over its hidden entries and leaves out its other files.
+  writeUnpackedFolder(path.join(dir, 'unpacked'), { 'a.gp3': lap('Ann', 103000)(example), 'sub/b.gp3': lap('Bob', 104000)(example) });
   browser = await launchBrowser();
 });
 
@@ -232,13 +236,8 @@ test('folders dropped on the view are rounds in the order dropped; a file droppe
   await page.click('#season-tab');
   await page.$eval('#season-drop', (drop) => drop.scrollIntoView());
   const zone = await (await page.$('#season-drop')).boundingBox();
-  // As the system's file manager drops them, through DevTools' drag and drop.
-  const session = await page.createCDPSession();
-  const data = { items: [], files: ['week3', 'week1', 'week2/ann.gp3'].map((name) => path.join(dir, name)), dragOperationsMask: 1 };
-  for (const type of ['dragEnter', 'dragOver', 'drop']) {
-    await session.send('Input.dispatchDragEvent', { type, x: zone.x + zone.width / 2, y: zone.y + zone.height / 2, data });
-  }
-  await session.detach();
+  await dropPaths(page, ['week3', 'week1', 'week2/ann.gp3'].map((name) => path.join(dir, name)),
+    { x: zone.x + zone.width / 2, y: zone.y + zone.height / 2 });
   await seasonIs(page, 'ranked');
   assert.deepEqual(await roundsShown(page), ['week3: 3 files', 'week1: 3 files']);
   assert.equal(await page.$eval('#season-status', (p) => p.textContent),
@@ -249,6 +248,34 @@ test('folders dropped on the view are rounds in the order dropped; a file droppe
   assert.deepEqual(files, ['week3/bob.gp3', 'week3/cat.gp3', 'week3/monza.gp3', 'week1/ann.gp3', 'week1/bob.gp3', 'week1/cat.gp3']);
   assertNoProblems(problems);
   await context.close();
+});
+
+test('a round with hidden entries and other files is walked as pitwise --season walks it, picked or dropped', async () => {
+  const folders = ['week1', 'unpacked'];
+  const args = ['--with-rounds', ...folders];
+  assert.match(tool(args).stdout.toString(), new RegExp(`^${UNPACKED_PASSED_OVER} hidden files and folders passed over`, 'm'));
+  const ways = [
+    ['picked', () => openSeason(folders)],
+    ['dropped', async () => {
+      const opened = await openPage(browser);
+      await opened.page.click('#season-tab');
+      await opened.page.$eval('#season-drop', (drop) => drop.scrollIntoView());
+      const zone = await (await opened.page.$('#season-drop')).boundingBox();
+      await dropPaths(opened.page, folders.map((name) => path.join(dir, name)),
+        { x: zone.x + zone.width / 2, y: zone.y + zone.height / 2 });
+      await seasonIs(opened.page, 'ranked');
+      return opened;
+    }],
+  ];
+  for (const [how, open] of ways) {
+    const { page, context, problems } = await open();
+    const detach = await allowForms(context);
+    await setValues(page, { 'season-with-rounds': true });
+    await assertForms(page, context, args, `the rounds ${how}`);
+    await detach();
+    assertNoProblems(problems);
+    await context.close();
+  }
 });
 
 test('the Season view fits 390 px without sideways scrolling', async () => {
