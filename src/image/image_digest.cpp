@@ -1,21 +1,62 @@
 #include "image/image_digest.hpp"
 
-// xxHash as a header-only library: nothing to link, on any target.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
+#include "image/digest_kernel.hpp"
+#include "image/digest_paths.hpp"
 
-#include <cstring>
+// PITWISE_DIGEST_WIDE: the build has the AVX2 and AVX-512 files (x86-64,
+// other than Windows, whose compiler does not align the stack for the
+// spills of wide vectors).
+#ifndef PITWISE_DIGEST_WIDE
+#define PITWISE_DIGEST_WIDE 0
+#endif
 
 namespace pitwise {
 
-ImageDigest image_digest(ByteView image) {
-    const XXH128_hash_t hash = XXH3_128bits(image.data(), image.size());
-    XXH128_canonical_t canonical;  // big-endian, the high 64 bits first
-    XXH128_canonicalFromHash(&canonical, hash);
+const char* digest_path_name(DigestPath path) {
+    switch (path) {
+        case DigestPath::baseline: return "baseline";
+        case DigestPath::avx2: return "avx2";
+        case DigestPath::avx512: return "avx512";
+    }
+    return "?";
+}
+
+bool digest_path_runs(DigestPath path) {
+    switch (path) {
+        case DigestPath::baseline: return true;
+        case DigestPath::avx2:
+        case DigestPath::avx512:
+#if PITWISE_DIGEST_WIDE
+            __builtin_cpu_init();
+            return path == DigestPath::avx2 ? __builtin_cpu_supports("avx2") : __builtin_cpu_supports("avx512f");
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+ImageDigest image_digest_by(ByteView image, DigestPath path) {
     ImageDigest digest;
-    static_assert(sizeof canonical.digest == digest.size());
-    std::memcpy(digest.data(), canonical.digest, digest.size());
+    static_assert(sizeof(XXH128_canonical_t) == sizeof digest);
+    switch (path) {
+#if PITWISE_DIGEST_WIDE
+        case DigestPath::avx512: image_digest_avx512(image.data(), image.size(), digest.data()); break;
+        case DigestPath::avx2: image_digest_avx2(image.data(), image.size(), digest.data()); break;
+#else
+        case DigestPath::avx512:
+        case DigestPath::avx2:
+#endif
+        case DigestPath::baseline: digest_kernel(image.data(), image.size(), digest.data()); break;
+    }
     return digest;
+}
+
+ImageDigest image_digest(ByteView image) {
+    for (const DigestPath path : {DigestPath::avx512, DigestPath::avx2}) {
+        if (digest_path_runs(path)) return image_digest_by(image, path);
+    }
+    return image_digest_by(image, DigestPath::baseline);
 }
 
 }  // namespace pitwise
