@@ -4,6 +4,12 @@
 
 namespace pitwise {
 
+namespace {
+// Files the calling thread gathers before it queues them, at most: while the
+// queue holds four times as many, no worker runs short of a file meanwhile.
+constexpr std::size_t kMostPending = 32;
+}  // namespace
+
 OrderedWorkers::OrderedWorkers(unsigned jobs, std::size_t window_bytes, Task task, Take take)
     : task_(std::move(task)),
       take_(std::move(take)),
@@ -11,7 +17,10 @@ OrderedWorkers::OrderedWorkers(unsigned jobs, std::size_t window_bytes, Task tas
       window_bytes_(window_bytes),
       done_(kWindowPerJob * jobs),
       bytes_(done_.size()),
-      failures_(done_.size()) {}
+      failures_(done_.size()) {
+    room_ = window();
+    pending_.reserve(kMostPending);
+}
 
 OrderedWorkers::~OrderedWorkers() {
     {
@@ -23,14 +32,20 @@ OrderedWorkers::~OrderedWorkers() {
     for (std::thread& thread : threads_) thread.join();
 }
 
-// Workers start as files come, one more whenever no worker waits for the
-// file just queued: a short run starts no more threads than it has files.
+void OrderedWorkers::send(Wakes& wakes) {
+    if (wakes.worker) work_ready_.notify_one();
+    if (wakes.caller) caller_.notify_one();
+    wakes = {};
+}
+
+// Workers start as files are queued, one more whenever no worker waits for
+// a file queued: a short run starts no more threads than it has files.
 void OrderedWorkers::start_worker() {
     try {
         threads_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
         // No more threads to be had: those running go on; with none at
-        // all, the files are read on the calling thread (push).
+        // all, the files are read on the calling thread (flush).
         jobs_ = static_cast<unsigned>(threads_.size());
     }
 }
@@ -46,23 +61,31 @@ bool OrderedWorkers::caller_may_go() const {
     return false;
 }
 
-void OrderedWorkers::wake_caller() {
-    if (caller_waits_ == CallerWaits::no || !caller_may_go()) return;
+// True when the calling thread waits and may go now: it is to be woken.
+bool OrderedWorkers::wake_caller() {
+    if (caller_waits_ == CallerWaits::no || !caller_may_go()) return false;
     caller_waits_ = CallerWaits::no;
-    caller_.notify_one();
+    return true;
 }
 
 bool OrderedWorkers::wait_for_room(Timeout timeout) {
+    if (room_ > 0 || stopped_) return true;
+    flush();
     std::unique_lock<std::mutex> lock(mutex_);
-    if (stopped_ || in_flight_ < window()) return true;
+    if (stopped_ || in_flight_ < window()) {
+        room_ = window() - in_flight_;
+        return true;
+    }
     caller_waits_ = CallerWaits::room;
     const auto go = [this] { return caller_waits_ == CallerWaits::no; };
     if (!timeout) caller_.wait(lock, go);
     else if (!caller_.wait_for(lock, *timeout, go)) return false;
+    room_ = window() - in_flight_;
     return true;
 }
 
 bool OrderedWorkers::wait_for_end(Timeout timeout) {
+    flush();
     std::unique_lock<std::mutex> lock(mutex_);
     caller_waits_ = CallerWaits::end;
     if (caller_may_go()) {
@@ -75,10 +98,7 @@ bool OrderedWorkers::wait_for_end(Timeout timeout) {
     return true;
 }
 
-std::size_t OrderedWorkers::taken() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return taken_;
-}
+std::size_t OrderedWorkers::taken() { return taken_; }
 
 void OrderedWorkers::throw_failure() {
     std::exception_ptr failure;
@@ -89,40 +109,62 @@ void OrderedWorkers::throw_failure() {
     if (failure) std::rethrow_exception(failure);
 }
 
+// The file waits with the calling thread until `flush_at_` have gathered:
+// one at a time while the queue is short (at the start, and whenever the
+// workers have caught up), in one go of up to kMostPending while it is long.
 bool OrderedWorkers::push(FileToRead file) {
-    std::unique_lock<std::mutex> lock(mutex_);
     if (stopped_) return false;
-    const std::size_t slot = (oldest_ + in_flight_) % window();
-    ++in_flight_;
-    if (jobs_ > 0) {
-        queue_.emplace_back(slot, std::move(file));
-        const bool start = threads_.size() < jobs_ && waiting_ < queue_.size();
-        // Onto an empty queue: one waiting worker is woken, and it wakes
-        // the next while files are left (work), so that this thread
-        // does not wake a worker for every file.
-        const bool wake = waiting_ > 0 && queue_.size() == 1 && may_start();
-        lock.unlock();
-        if (start) start_worker();
-        if (!threads_.empty()) {
-            if (wake) work_ready_.notify_one();
-            return true;
-        }
-        // Not one thread could be started: the file is read here.
-        lock.lock();
-        file = std::move(queue_.back().second);
-        queue_.pop_back();
-    }
-    lock.unlock();
-    if (!inline_run_) inline_run_.emplace();
-    read_into(slot, file, *inline_run_, lock);
+    if (room_ > 0) --room_;
+    pending_.emplace_back(pushed_++ % window(), std::move(file));
+    if (pending_.size() >= flush_at_) flush();
     return !stopped_;
+}
+
+// Queues the files gathered, starts the workers the queue now calls for, and
+// wakes one that waits (it wakes the next while files are left: work), so
+// that this thread does not wake a worker for every file.
+void OrderedWorkers::flush() {
+    if (pending_.empty()) return;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopped_) {
+        pending_.clear();
+        return;
+    }
+    const bool was_empty = queue_.empty();
+    for (auto& entry : pending_) queue_.push_back(std::move(entry));
+    in_flight_ += pending_.size();
+    pending_.clear();
+    room_ = window() - in_flight_;
+    flush_at_ = std::clamp<std::size_t>(queue_.size() / 4, 1, kMostPending);
+    std::size_t to_start = 0;
+    if (queue_.size() > waiting_) to_start = std::min<std::size_t>(jobs_ - threads_.size(), queue_.size() - waiting_);
+    const bool wake = waiting_ > 0 && was_empty && may_start();
+    lock.unlock();
+    for (; to_start > 0 && threads_.size() < jobs_; --to_start) start_worker();
+    if (!threads_.empty()) {
+        if (wake) work_ready_.notify_one();
+        return;
+    }
+    // Not one thread could be started: the files are read here, in turn.
+    if (!inline_run_) inline_run_.emplace();
+    Wakes wakes;
+    lock.lock();
+    while (!queue_.empty() && !stopped_) {
+        auto [slot, file] = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        read_into(slot, file, *inline_run_, lock, wakes);
+    }
+    queue_.clear();
+    lock.unlock();
+    send(wakes);
 }
 
 // Reads a file into its slot, then marks it read (the lock is not held
 // before and is held after), and takes the results now in a row unless
 // another thread is taking them.
 void OrderedWorkers::read_into(std::size_t slot, const FileToRead& file, RunContext& run,
-                               std::unique_lock<std::mutex>& lock) {
+                               std::unique_lock<std::mutex>& lock, Wakes& wakes) {
     std::exception_ptr failure;
     std::size_t bytes = 0;
     try {
@@ -136,56 +178,81 @@ void OrderedWorkers::read_into(std::size_t slot, const FileToRead& file, RunCont
     held_bytes_ += bytes;
     done_[slot] = 1;
     while (ready_ < in_flight_ && done_[(oldest_ + ready_) % window()] != 0) ++ready_;
-    if (!taking_ && ready_ > 0) take_in_order(lock);
+    if (!taking_ && ready_ > 0) take_in_order(lock, wakes);
 }
 
-// Takes the oldest results while they are read in a row; the lock is let go
-// while each is taken.
-void OrderedWorkers::take_in_order(std::unique_lock<std::mutex>& lock) {
+// Takes the oldest results while they are read in a row: those read in a
+// row when the lock is held are taken in one go without it, then their
+// slots are given back in one go. The lock is held before and after.
+void OrderedWorkers::take_in_order(std::unique_lock<std::mutex>& lock, Wakes& wakes) {
     taking_ = true;
     while (ready_ > 0 && !stopped_ && !ending_) {
-        const std::size_t slot = oldest_;
-        bool going = false;
-        if (failures_[slot]) {
-            failure_ = std::exchange(failures_[slot], nullptr);
-        } else {
-            lock.unlock();
+        const std::size_t first = oldest_;
+        const std::size_t count = ready_;
+        lock.unlock();
+        send(wakes);
+        // The slots from `first` on were read and marked under the lock
+        // before `ready_` counted them; no other thread touches them until
+        // they are given back.
+        std::size_t taken = 0;
+        bool going = true;
+        std::exception_ptr failure;
+        while (going && taken < count && !ending_) {
+            const std::size_t slot = (first + taken) % window();
+            ++taken;
+            if (failures_[slot]) {
+                failure = std::exchange(failures_[slot], nullptr);
+                going = false;
+                break;
+            }
             try {
                 going = take_(slot);
             } catch (...) {
-                failure_ = std::current_exception();
+                failure = std::current_exception();
+                going = false;
             }
-            lock.lock();
         }
-        done_[slot] = 0;
-        held_bytes_ -= bytes_[slot];
-        oldest_ = (oldest_ + 1) % window();
-        --in_flight_;
-        --ready_;
-        ++taken_;
+        lock.lock();
+        for (std::size_t i = 0; i < taken; ++i) {
+            const std::size_t slot = (first + i) % window();
+            done_[slot] = 0;
+            held_bytes_ -= bytes_[slot];
+        }
+        oldest_ = (first + taken) % window();
+        in_flight_ -= taken;
+        ready_ -= taken;
+        taken_ += taken;
+        if (failure) failure_ = failure;
         if (!going) stopped_ = true;
         // A worker held back by the window's bytes may start a file now.
-        if (waiting_ > 0 && may_start()) work_ready_.notify_one();
-        wake_caller();
+        wakes.worker = wakes.worker || (waiting_ > 0 && may_start());
+        wakes.caller = wake_caller() || wakes.caller;
     }
     taking_ = false;
-    wake_caller();
+    wakes.caller = wake_caller() || wakes.caller;
 }
 
 void OrderedWorkers::work() {
     RunContext run;
+    Wakes wakes;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        const auto may_go = [this] { return ending_ || may_start(); };
+        if (!may_go() && (wakes.worker || wakes.caller)) {
+            lock.unlock();
+            send(wakes);
+            lock.lock();
+        }
         ++waiting_;
-        work_ready_.wait(lock, [this] { return ending_ || may_start(); });
+        work_ready_.wait(lock, may_go);
         --waiting_;
         if (ending_) return;
         auto [slot, file] = std::move(queue_.front());
         queue_.pop_front();
-        const bool wake_next = waiting_ > 0 && may_start();
+        wakes.worker = wakes.worker || (waiting_ > 0 && may_start());
         lock.unlock();
-        if (wake_next) work_ready_.notify_one();
-        read_into(slot, file, run, lock);
+        send(wakes);
+        read_into(slot, file, run, lock, wakes);
     }
 }
 

@@ -19,6 +19,12 @@
 // calling thread sleeps while the window is full and wakes when a quarter
 // of it is free; a worker woken for a file wakes the next while files wait.
 //
+// The lock they share is taken as seldom as the order allows: a worker takes
+// the next file as it marks the last one read; the results read in a row
+// are taken in one go, and their slots given back in one go; while the
+// queue is long, the calling thread queues the files it walks a few at a
+// time; and a thread wakes another only once it has let the lock go.
+//
 // With one job, or when a run that may use several has no more files than
 // `serial_up_to`, no thread is started: each file is read and consumed
 // before the next is taken from the walk, as the tool always did.
@@ -29,6 +35,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -104,22 +111,40 @@ public:
     void throw_failure();
 
 private:
+    // What a thread that held the lock is to wake once it has let it go: a
+    // condition variable is signalled without the lock, so that the thread
+    // woken does not at once wait for the lock in its turn.
+    struct Wakes {
+        bool worker = false;
+        bool caller = false;
+    };
+    void send(Wakes& wakes);
     void start_worker();
     void work();
-    void read_into(std::size_t slot, const FileToRead& file, RunContext& run, std::unique_lock<std::mutex>& lock);
-    void take_in_order(std::unique_lock<std::mutex>& lock);
+    void flush();
+    void read_into(std::size_t slot, const FileToRead& file, RunContext& run, std::unique_lock<std::mutex>& lock,
+                   Wakes& wakes);
+    void take_in_order(std::unique_lock<std::mutex>& lock, Wakes& wakes);
     // With the lock held:
     bool may_start() const {
         return !queue_.empty() && !stopped_ && (held_bytes_ < window_bytes_ || queue_.front().first == oldest_);
     }
     bool caller_may_go() const;
-    void wake_caller();
+    bool wake_caller();
 
     Task task_;
     Take take_;
     unsigned jobs_;
     std::size_t window_bytes_;
     std::vector<std::thread> threads_;
+    // The calling thread's own: files walked and not yet queued, each with
+    // its slot, at most `flush_at_` of them; the slots known to be free.
+    std::vector<std::pair<std::size_t, FileToRead>> pending_;
+    std::size_t flush_at_ = 1;
+    std::size_t room_ = 0;
+    std::size_t pushed_ = 0;
+    // Shared, under the lock (but for the atomic flags and count, which the
+    // calling thread and a thread taking results also read without it):
     std::mutex mutex_;
     std::condition_variable work_ready_;  // a file may be started, or the run ends
     std::condition_variable caller_;      // what the calling thread waits for came
@@ -131,13 +156,13 @@ private:
     std::size_t in_flight_ = 0;
     std::size_t ready_ = 0;                    // files read in a row from the oldest on
     std::size_t held_bytes_ = 0;               // of the results read and not yet taken
-    std::size_t taken_ = 0;
+    std::atomic<std::size_t> taken_ = 0;
     unsigned waiting_ = 0;                     // workers waiting for a file
     enum class CallerWaits { no, room, end } caller_waits_ = CallerWaits::no;
     bool taking_ = false;                      // a thread is taking results
-    bool stopped_ = false;                     // by `take`, or by a failure
+    std::atomic<bool> stopped_ = false;        // by `take`, or by a failure
     std::exception_ptr failure_;
-    bool ending_ = false;
+    std::atomic<bool> ending_ = false;
     std::optional<RunContext> inline_run_;     // when no thread could be started
 };
 

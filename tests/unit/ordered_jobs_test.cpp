@@ -157,6 +157,50 @@ TEST(OrderedJobs, TheWindowsBytesHoldBackTheWorkersBehindASlowFile) {
     EXPECT_GT(most_started, 1u);                    // the others did not wait for file 0
 }
 
+// File 0 held up until the next 40 are read: once it is read, the 41
+// results come in one run, which is taken in one go. A stop or a failure
+// within that run still ends it there: nothing after it is consumed, and
+// a failure comes out after the results before it.
+TEST(OrderedJobs, AStopOrAFailureEndsARunOfResultsTakenInOneGo) {
+    enum class Ending { stop, failure };
+    for (const Ending ending : {Ending::stop, Ending::failure}) {
+        for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{20}, std::size_t{40}}) {
+            SCOPED_TRACE(std::to_string(ending == Ending::stop ? 0 : 1) + ", at " + std::to_string(at));
+            std::mutex mutex;
+            std::condition_variable read;
+            std::size_t read_count = 0;
+            const auto work = [&](const FileToRead& file, RunContext&) {
+                const std::size_t number = std::stoul(file.name);
+                std::unique_lock<std::mutex> lock(mutex);
+                if (number == 0) read.wait_for(lock, std::chrono::seconds(5), [&] { return read_count >= 40; });
+                ++read_count;
+                read.notify_all();
+                if (ending == Ending::failure && number == at) throw std::runtime_error("file");
+                return number;
+            };
+            NumberedWalk walk{100};
+            std::vector<std::size_t> consumed;
+            const auto run = [&] {
+                run_in_order<std::size_t>({4, 0}, walk, work,
+                                          [&](std::size_t number) {
+                                              consumed.push_back(number);
+                                              return ending != Ending::stop || number != at;
+                                          },
+                                          nullptr);
+            };
+            std::vector<std::size_t> expected;
+            for (std::size_t i = 0; i < at; ++i) expected.push_back(i);
+            if (ending == Ending::stop) {
+                expected.push_back(at);
+                run();
+            } else {
+                EXPECT_THROW(run(), std::runtime_error);
+            }
+            EXPECT_EQ(consumed, expected);
+        }
+    }
+}
+
 // Which thread read each file, with which context.
 struct Readers {
     std::mutex mutex;
