@@ -8,6 +8,10 @@ namespace {
 // Files the calling thread gathers before it queues them, at most: while the
 // queue holds four times as many, no worker runs short of a file meanwhile.
 constexpr std::size_t kMostPending = 32;
+// Results taken in one go, at most: their bytes and slots go back to the
+// window at least this often, so that the workers held back by the window's
+// bytes start again while a long run of results is taken.
+constexpr std::size_t kTakenAtOnce = 8;
 }  // namespace
 
 OrderedWorkers::OrderedWorkers(unsigned jobs, std::size_t window_bytes, Task task, Take take)
@@ -182,13 +186,13 @@ void OrderedWorkers::read_into(std::size_t slot, const FileToRead& file, RunCont
 }
 
 // Takes the oldest results while they are read in a row: those read in a
-// row when the lock is held are taken in one go without it, then their
-// slots are given back in one go. The lock is held before and after.
+// row when the lock is held (kTakenAtOnce at most) are taken in one go
+// without it, then their slots are given back in one go. The lock is held before and after.
 void OrderedWorkers::take_in_order(std::unique_lock<std::mutex>& lock, Wakes& wakes) {
     taking_ = true;
     while (ready_ > 0 && !stopped_ && !ending_) {
         const std::size_t first = oldest_;
-        const std::size_t count = ready_;
+        const std::size_t count = std::min(ready_, kTakenAtOnce);
         lock.unlock();
         send(wakes);
         // The slots from `first` on were read and marked under the lock

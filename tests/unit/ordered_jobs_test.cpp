@@ -158,9 +158,9 @@ TEST(OrderedJobs, TheWindowsBytesHoldBackTheWorkersBehindASlowFile) {
 }
 
 // File 0 held up until the next 40 are read: once it is read, the 41
-// results come in one run, which is taken in one go. A stop or a failure
-// within that run still ends it there: nothing after it is consumed, and
-// a failure comes out after the results before it.
+// results come in one run, which is taken a few at a time without the lock.
+// A stop or a failure within that run still ends it there: nothing after it
+// is consumed, and a failure comes out after the results before it.
 TEST(OrderedJobs, AStopOrAFailureEndsARunOfResultsTakenInOneGo) {
     enum class Ending { stop, failure };
     for (const Ending ending : {Ending::stop, Ending::failure}) {
