@@ -8,10 +8,12 @@
 #endif
 
 // The AVX2 and AVX-512 paths: functions compiled for those instruction sets,
-// called only where the processor reports them. Not in the Windows build:
-// GCC there does not align the stack for the spills of 32- and 64-byte
-// registers, so that build keeps to its target's SSE2.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(_WIN32)
+// called only where the processor reports them. On Windows only where the
+// build has the assembler write every vector move in its unaligned form
+// (PITWISE_UNALIGNED_VECTOR_MOVES): GCC there does not align the stack for
+// the spills of 32- and 64-byte registers. Else that build keeps to SSE2.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && \
+    (!defined(_WIN32) || defined(PITWISE_UNALIGNED_VECTOR_MOVES))
 #define PITWISE_CHECKSUM_AVX 1
 // GCC 12's AVX-512 intrinsics start their results from a deliberately
 // undefined value, which it then reports as used uninitialized.
