@@ -19,18 +19,18 @@ OrderedWorkers::OrderedWorkers(unsigned jobs, std::size_t window_bytes, Task tas
       take_(std::move(take)),
       jobs_(jobs),
       window_bytes_(window_bytes),
-      done_(kWindowPerJob * jobs),
-      bytes_(done_.size()),
-      failures_(done_.size()) {
+      files_(kWindowPerJob * jobs),
+      done_(files_.size()),
+      bytes_(files_.size()),
+      failures_(files_.size()) {
     room_ = window();
-    pending_.reserve(kMostPending);
 }
 
 OrderedWorkers::~OrderedWorkers() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         ending_ = true;
-        queue_.clear();
+        queued_ = 0;
     }
     work_ready_.notify_all();
     for (std::thread& thread : threads_) thread.join();
@@ -119,8 +119,9 @@ void OrderedWorkers::throw_failure() {
 bool OrderedWorkers::push(FileToRead file) {
     if (stopped_) return false;
     if (room_ > 0) --room_;
-    pending_.emplace_back(pushed_++ % window(), std::move(file));
-    if (pending_.size() >= flush_at_) flush();
+    // The slot is free: the files not yet taken are fewer than the window.
+    files_[pushed_++ % window()] = std::move(file);
+    if (++pending_ >= flush_at_) flush();
     return !stopped_;
 }
 
@@ -128,20 +129,20 @@ bool OrderedWorkers::push(FileToRead file) {
 // wakes one that waits (it wakes the next while files are left: work), so
 // that this thread does not wake a worker for every file.
 void OrderedWorkers::flush() {
-    if (pending_.empty()) return;
+    if (pending_ == 0) return;
     std::unique_lock<std::mutex> lock(mutex_);
     if (stopped_) {
-        pending_.clear();
+        pending_ = 0;
         return;
     }
-    const bool was_empty = queue_.empty();
-    for (auto& entry : pending_) queue_.push_back(std::move(entry));
-    in_flight_ += pending_.size();
-    pending_.clear();
+    const bool was_empty = queued_ == 0;
+    queued_ += pending_;
+    in_flight_ += pending_;
+    pending_ = 0;
     room_ = window() - in_flight_;
-    flush_at_ = std::clamp<std::size_t>(queue_.size() / 4, 1, kMostPending);
+    flush_at_ = std::clamp<std::size_t>(queued_ / 4, 1, kMostPending);
     std::size_t to_start = 0;
-    if (queue_.size() > waiting_) to_start = std::min<std::size_t>(jobs_ - threads_.size(), queue_.size() - waiting_);
+    if (queued_ > waiting_) to_start = std::min<std::size_t>(jobs_ - threads_.size(), queued_ - waiting_);
     const bool wake = waiting_ > 0 && was_empty && may_start();
     lock.unlock();
     for (; to_start > 0 && threads_.size() < jobs_; --to_start) start_worker();
@@ -153,15 +154,21 @@ void OrderedWorkers::flush() {
     if (!inline_run_) inline_run_.emplace();
     Wakes wakes;
     lock.lock();
-    while (!queue_.empty() && !stopped_) {
-        auto [slot, file] = std::move(queue_.front());
-        queue_.pop_front();
+    while (queued_ > 0 && !stopped_) {
+        const std::size_t slot = start_next();
         lock.unlock();
-        read_into(slot, file, *inline_run_, lock, wakes);
+        read_into(slot, files_[slot], *inline_run_, lock, wakes);
     }
-    queue_.clear();
+    queued_ = 0;
     lock.unlock();
     send(wakes);
+}
+
+std::size_t OrderedWorkers::start_next() {
+    const std::size_t slot = next_start_;
+    next_start_ = (next_start_ + 1) % window();
+    --queued_;
+    return slot;
 }
 
 // Reads a file into its slot, then marks it read (the lock is not held
@@ -251,12 +258,11 @@ void OrderedWorkers::work() {
         work_ready_.wait(lock, may_go);
         --waiting_;
         if (ending_) return;
-        auto [slot, file] = std::move(queue_.front());
-        queue_.pop_front();
+        const std::size_t slot = start_next();
         wakes.worker = wakes.worker || (waiting_ > 0 && may_start());
         lock.unlock();
         send(wakes);
-        read_into(slot, file, run, lock, wakes);
+        read_into(slot, files_[slot], run, lock, wakes);
     }
 }
 

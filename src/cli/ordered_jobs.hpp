@@ -39,7 +39,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -95,7 +94,7 @@ public:
     OrderedWorkers(const OrderedWorkers&) = delete;
     OrderedWorkers& operator=(const OrderedWorkers&) = delete;
 
-    std::size_t window() const { return done_.size(); }
+    std::size_t window() const { return files_.size(); }
 
     // Waits while the window is full, until a quarter of it is free or the
     // run has stopped; false when `timeout` passed first.
@@ -129,8 +128,9 @@ private:
     void take_in_order(std::unique_lock<std::mutex>& lock, Wakes& wakes);
     // With the lock held:
     bool may_start() const {
-        return !queue_.empty() && !stopped_ && (held_bytes_ < window_bytes_ || queue_.front().first == oldest_);
+        return queued_ > 0 && !stopped_ && (held_bytes_ < window_bytes_ || next_start_ == oldest_);
     }
+    std::size_t start_next();  // the slot of the next file queued, taken off the queue
     bool caller_may_go() const;
     bool wake_caller();
 
@@ -139,9 +139,13 @@ private:
     unsigned jobs_;
     std::size_t window_bytes_;
     std::vector<std::thread> threads_;
-    // The calling thread's own: files walked and not yet queued, each with
-    // its slot, at most `flush_at_` of them; the slots known to be free.
-    std::vector<std::pair<std::size_t, FileToRead>> pending_;
+    // The files by slot: the calling thread writes a file into a free slot
+    // and queues it later under the lock; the worker that starts it reads it
+    // there until the result is taken and the slot given back.
+    std::vector<FileToRead> files_;
+    // The calling thread's own: files walked and not yet queued (at most
+    // `flush_at_`), the slots known to be free, the files walked.
+    std::size_t pending_ = 0;
     std::size_t flush_at_ = 1;
     std::size_t room_ = 0;
     std::size_t pushed_ = 0;
@@ -150,7 +154,8 @@ private:
     std::mutex mutex_;
     std::condition_variable work_ready_;  // a file may be started, or the run ends
     std::condition_variable caller_;      // what the calling thread waits for came
-    std::deque<std::pair<std::size_t, FileToRead>> queue_;
+    std::size_t next_start_ = 0;               // the slot of the next file queued
+    std::size_t queued_ = 0;                   // files queued, from next_start_ on
     std::vector<char> done_;                   // by slot
     std::vector<std::size_t> bytes_;           // by slot, of a result read
     std::vector<std::exception_ptr> failures_; // by slot
