@@ -213,6 +213,7 @@ void OrderedWorkers::take_in_order(std::unique_lock<std::mutex>& lock, Wakes& wa
             ++taken;
             if (failures_[slot]) {
                 failure = std::exchange(failures_[slot], nullptr);
+                held_bytes_ -= bytes_[slot];
                 going = false;
                 break;
             }
@@ -222,13 +223,10 @@ void OrderedWorkers::take_in_order(std::unique_lock<std::mutex>& lock, Wakes& wa
                 failure = std::current_exception();
                 going = false;
             }
+            held_bytes_ -= bytes_[slot];  // at once: a worker that looks for a file sees the room
         }
         lock.lock();
-        for (std::size_t i = 0; i < taken; ++i) {
-            const std::size_t slot = (first + i) % window();
-            done_[slot] = 0;
-            held_bytes_ -= bytes_[slot];
-        }
+        for (std::size_t i = 0; i < taken; ++i) done_[(first + i) % window()] = 0;
         oldest_ = (first + taken) % window();
         in_flight_ -= taken;
         ready_ -= taken;

@@ -149,8 +149,9 @@ private:
     std::size_t flush_at_ = 1;
     std::size_t room_ = 0;
     std::size_t pushed_ = 0;
-    // Shared, under the lock (but for the atomic flags and count, which the
-    // calling thread and a thread taking results also read without it):
+    // Shared, under the lock; but the atomics are also read without it (the
+    // flags and the count taken, by the calling thread) or changed (the
+    // bytes held, by the thread taking results, as it takes each):
     std::mutex mutex_;
     std::condition_variable work_ready_;  // a file may be started, or the run ends
     std::condition_variable caller_;      // what the calling thread waits for came
@@ -162,7 +163,7 @@ private:
     std::size_t oldest_ = 0;                   // the slot of the oldest file in flight
     std::size_t in_flight_ = 0;
     std::size_t ready_ = 0;                    // files read in a row from the oldest on
-    std::size_t held_bytes_ = 0;               // of the results read and not yet taken
+    std::atomic<std::size_t> held_bytes_ = 0;  // of the results read and not yet taken
     std::atomic<std::size_t> taken_ = 0;
     unsigned waiting_ = 0;                     // workers waiting for a file
     enum class CallerWaits { no, room, end } caller_waits_ = CallerWaits::no;
