@@ -21,9 +21,11 @@
 //
 // The lock they share is taken as seldom as the order allows: a worker takes
 // the next file as it marks the last one read; the results read in a row
-// are taken in one go, and their slots given back in one go; while the
-// queue is long, the calling thread queues the files it walks a few at a
-// time; and a thread wakes another only once it has let the lock go.
+// are taken a few in one go without the lock (the bytes of each given back
+// as it is taken), and their slots given back in one go; the calling thread
+// writes each file into its slot of the window, knows the room left without
+// the lock, and while the queue is long queues the files it walks a few at
+// a time; and a thread wakes another only once it has let the lock go.
 //
 // With one job, or when a run that may use several has no more files than
 // `serial_up_to`, no thread is started: each file is read and consumed
