@@ -42,8 +42,8 @@ void OrderedWorkers::send(Wakes& wakes) {
     wakes = {};
 }
 
-// Workers start as files are queued, one more whenever no worker waits for
-// a file queued: a short run starts no more threads than it has files.
+// Workers start as files are queued, one more for each file queued that no
+// worker waits for: a short run starts no more threads than it has files.
 void OrderedWorkers::start_worker() {
     try {
         threads_.emplace_back(&OrderedWorkers::work, this);
@@ -117,8 +117,9 @@ void OrderedWorkers::throw_failure() {
 // one at a time while the queue is short (at the start, and whenever the
 // workers have caught up), in one go of up to kMostPending while it is long.
 bool OrderedWorkers::push(FileToRead file) {
+    if (room_ == 0) wait_for_room(std::nullopt);  // as the caller would have
     if (stopped_) return false;
-    if (room_ > 0) --room_;
+    --room_;
     // The slot is free: the files not yet taken are fewer than the window.
     files_[pushed_++ % window()] = std::move(file);
     if (++pending_ >= flush_at_) flush();
@@ -194,7 +195,8 @@ void OrderedWorkers::read_into(std::size_t slot, const FileToRead& file, RunCont
 
 // Takes the oldest results while they are read in a row: those read in a
 // row when the lock is held (kTakenAtOnce at most) are taken in one go
-// without it, then their slots are given back in one go. The lock is held before and after.
+// without it, the bytes of each given back as it is taken, then their slots
+// in one go. The lock is held before and after.
 void OrderedWorkers::take_in_order(std::unique_lock<std::mutex>& lock, Wakes& wakes) {
     taking_ = true;
     while (ready_ > 0 && !stopped_ && !ending_) {

@@ -101,8 +101,8 @@ public:
     // Waits while the window is full, until a quarter of it is free or the
     // run has stopped; false when `timeout` passed first.
     bool wait_for_room(Timeout timeout);
-    // Queues the next file, when the window has room; false once the run
-    // has stopped (the file is dropped).
+    // Queues the next file (waiting for room first, if the window has none);
+    // false once the run has stopped (the file is dropped).
     bool push(FileToRead file);
     // Waits until every file queued has been taken or the run has stopped,
     // and no result is being taken; false when `timeout` passed first.
