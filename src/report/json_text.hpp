@@ -90,9 +90,9 @@ public:
         return value_end(at + 4);
     }
 
-    JsonBuilder& string(std::string_view utf8);
+    JsonBuilder& string(std::string_view utf8) { return quoted(utf8, false); }
     // Text as the game stores it, in ISO 8859-1: written as UTF-8.
-    JsonBuilder& latin1(std::string_view latin1);
+    JsonBuilder& latin1(std::string_view latin1) { return quoted(latin1, true); }
     JsonBuilder& integer(std::int64_t value) {
         char* at = small_room();
         if (need_comma_) *at++ = ',';
@@ -119,6 +119,9 @@ private:
     // Room for a comma, a key and a number's digits or a word.
     static constexpr std::size_t kSmallPiece = 1 + JsonKey::kRoom + 24;
 
+    // The string literal of a text in UTF-8, or in ISO 8859-1 (`latin1`).
+    JsonBuilder& quoted(std::string_view text, bool latin1);
+    JsonBuilder& quoted_pieces(std::string_view text, bool latin1);
     // The room's free bytes, at least kSmallPiece of them.
     char* small_room() {
         if (kRoom - used_ < kSmallPiece) spill();
@@ -177,7 +180,6 @@ private:
     }
 
     std::string& out_;
-    std::string scratch_;
     std::size_t used_ = 0;
     std::uint32_t depth_ = 0;
     bool need_comma_ = false;

@@ -330,6 +330,50 @@ TEST(JsonText, ValuesAcrossAndLongerThanTheBuildersRoom) {
     EXPECT_EQ(unfinished, R"([1,"a")") << "what was written, once the builder goes";
 }
 
+// Texts of every length to 40 with one byte that is not written as it is
+// at each place: the short texts tested in a word or two, the last bytes of
+// a longer one tested again with the eight before them, and ISO 8859-1
+// written as UTF-8, all as the escapes give them one byte at a time.
+TEST(JsonText, EveryByteEscapedWhereverItFallsInTheText) {
+    // One byte's JSON form: of UTF-8 (a byte from 0x80 on stands for itself
+    // here) or of ISO 8859-1.
+    const auto byte_json = [](unsigned char b, bool latin1) -> std::string {
+        switch (b) {
+            case '"': return "\\\"";
+            case '\\': return "\\\\";
+            case '\n': return "\\n";
+            case '\t': return "\\t";
+            case 0x01: return "\\u0001";
+            case 0x85: return latin1 ? "\\u0085" : "\x85";
+            case 0xFC: return latin1 ? "\xC3\xBC" : "\xFC";
+            default: return std::string(1, static_cast<char>(b));
+        }
+    };
+    for (const bool latin1 : {false, true}) {
+        for (const unsigned char odd : {'"', '\\', '\n', '\t', '\x01', '\x7F', '\x85', '\xFC'}) {
+            for (std::size_t size = 0; size <= 40; ++size) {
+                for (std::size_t place = 0; place <= size; ++place) {  // `size`: none odd
+                    std::string text;
+                    std::string expected = "[1,\"";
+                    for (std::size_t k = 0; k < size; ++k) {
+                        const unsigned char b = k == place ? odd : static_cast<unsigned char>('a' + k % 26);
+                        text.push_back(static_cast<char>(b));
+                        expected += byte_json(b, latin1);
+                    }
+                    expected += "\",2]";
+                    std::string out;
+                    JsonBuilder json(out);
+                    json.begin_array().integer(1);
+                    if (latin1) json.latin1(text); else json.string(text);
+                    json.integer(2).end_array();
+                    ASSERT_EQ(out, expected) << "latin1 " << latin1 << ", byte " << int{odd} << ", size " << size
+                                             << ", at " << place;
+                }
+            }
+        }
+    }
+}
+
 TEST(JsonText, DoublesReadBackExactly) {
     for (const double value : {0.1, 1.0 / 3, 599.64598, 1e300, -2.5e-300, 5e-324, 0.0, -0.0, 123456789012345678.0}) {
         std::string text;
