@@ -239,11 +239,11 @@ JsonBuilder& JsonBuilder::quoted_pieces(std::string_view text, bool latin1) {
 }
 
 JsonBuilder& JsonBuilder::real(double value) {
+    static_assert(1 + kShortestRoom <= kSmallPiece, "a comma and a double's text fit the small room");
     if (!std::isfinite(value)) return null();
-    before_value();
-    spill();
-    append_shortest(out_, value);
-    return value_done();
+    char* at = small_room();
+    if (need_comma_) *at++ = ',';
+    return value_end(write_shortest(at, value));
 }
 
 }  // namespace pitwise

@@ -116,7 +116,8 @@ public:
 
 private:
     static constexpr std::size_t kRoom = 4096;
-    // Room for a comma, a key and a number's digits or a word.
+    // Room for a comma, a key and a number's digits or a word, or a comma
+    // and a double's shortest text (base/number_text.hpp).
     static constexpr std::size_t kSmallPiece = 1 + JsonKey::kRoom + 24;
 
     // The string literal of a text in UTF-8, or in ISO 8859-1 (`latin1`).
