@@ -79,19 +79,22 @@ private:
             case FieldValue::Type::null: json_.key_null(row.key); return;
             case FieldValue::Type::flag: json_.key_boolean(row.key, value.flag_value()); return;
             case FieldValue::Type::number: json_.key_integer(row.key, value.number_value()); return;
-            case FieldValue::Type::present:
-                if (row.kind == FieldKind::inline_group) {
-                    members(field);
-                    return;
-                }
-                break;
-            default: break;
+            default: keyed(field, value); return;
         }
-        json_.key_text(row.key);
+    }
+
+    // The key and the value of any other type. Apart from member, which
+    // most values leave at once, so that it needs few registers.
+    [[gnu::noinline]] void keyed(std::size_t field, FieldValue value) {
+        if (value.type() == FieldValue::Type::present && kPlan.rows[field].kind == FieldKind::inline_group) {
+            members(field);
+            return;
+        }
+        json_.key_text(kPlan.rows[field].key);
         write(field, value);
     }
 
-    void write(std::size_t field, const FieldValue& value) {
+    void write(std::size_t field, FieldValue value) {
         switch (value.type()) {
             case FieldValue::Type::absent:
             case FieldValue::Type::null: json_.null(); return;
