@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <version>
 
 #if !defined(__cpp_lib_to_chars)
@@ -10,7 +11,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #endif
 
 namespace pitwise {
@@ -56,16 +56,21 @@ void append_c_text(std::string& out, const char* text, int length) {
 // below a half there), so no k with fewer decimals than n9's digits
 // reads back; and every k from those on finds the same number n9 / 10^9,
 // which reads back for all of them or for none.
-// n / 10^decimals, the sign of `value` before it: the digits of n, those of
-// the whole part moved one place ahead for the point.
+// n / 10^decimals, the sign of `value` before it: the digits of n (at most
+// sixteen), with the point put in after those of the whole part. The
+// digits are moved in two pieces of sixteen bytes, the second over the end
+// of the first.
 char* write_decimals(char* out, double value, std::uint64_t n, int decimals) {
+    char digits[32] = {};
+    const auto size = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    const std::size_t whole = size - static_cast<std::size_t>(decimals);  // from 1: the value is from 1 on
     char* at = out;
     if (value < 0) *at++ = '-';
-    char* const end = std::to_chars(at + 1, out + kShortestRoom, n).ptr;
-    const std::ptrdiff_t whole = (end - (at + 1)) - decimals;  // at least 1: the value is from 1 on
-    for (std::ptrdiff_t k = 0; k < whole; ++k) at[k] = at[k + 1];
+    static_assert(1 + 16 + 1 + 16 <= kShortestRoom, "the pieces fit the room");
+    std::memcpy(at, digits, 16);
     at[whole] = '.';
-    return end;
+    std::memcpy(at + whole + 1, digits + whole, 16);
+    return at + size + 1;
 }
 
 char* write_few_decimals(char* out, double value) {
