@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/number_text.hpp"
 
 namespace pitwise {
@@ -22,6 +26,22 @@ constexpr bool plain_json_word(std::uint64_t word) {
     const std::uint64_t below_space = (word - kEachByte * 0x20) & ~word;
     return ((word | below_space) & (kEachByte * 0x80)) == 0 && has_zero_byte(word ^ (kEachByte * '"')) == 0 &&
            has_zero_byte(word ^ (kEachByte * '\\')) == 0;
+}
+
+// Whether the bytes of two words are all plain: plain_json_word of each,
+// with SSE2 where the processor has it in every case (x86-64) in one test
+// of sixteen bytes: a byte below 0x20 or from 0x80 on is below 0x20 as a
+// signed byte.
+bool plain_json_words(std::uint64_t first, std::uint64_t second) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first));
+    const __m128i odd = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                     _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+    return _mm_movemask_epi8(odd) == 0;
+#else
+    return plain_json_word(first) && plain_json_word(second);
+#endif
 }
 
 // How a text's bytes are read: as UTF-8, or as ISO 8859-1, where every
@@ -195,7 +215,7 @@ JsonBuilder& JsonBuilder::quoted(std::string_view text, bool latin1) {
         } else {
             first = last = short_text_word(in, size);
         }
-        if (plain_json_word(first) && plain_json_word(last)) {
+        if (plain_json_words(first, last)) {
             char* out = room_ + used_;
             if (need_comma_) *out++ = ',';
             *out++ = '"';

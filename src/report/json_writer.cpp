@@ -79,6 +79,10 @@ private:
             case FieldValue::Type::null: json_.key_null(row.key); return;
             case FieldValue::Type::flag: json_.key_boolean(row.key, value.flag_value()); return;
             case FieldValue::Type::number: json_.key_integer(row.key, value.number_value()); return;
+            // texts and doubles: the key, and the builder's own call
+            case FieldValue::Type::utf8: json_.key_text(row.key).string(value.text_value()); return;
+            case FieldValue::Type::latin1: json_.key_text(row.key).latin1(value.text_value()); return;
+            case FieldValue::Type::real: json_.key_text(row.key).real(value.real_value()); return;
             default: keyed(field, value); return;
         }
     }
