@@ -71,7 +71,7 @@ private:
 
     // A key and its value; nothing for an absent value. Each value is
     // written before the next is read (FieldAt::kept).
-    void member(std::size_t field) {
+    [[gnu::always_inline]] void member(std::size_t field) {
         const RowPlan& row = kPlan.rows[field];
         const FieldValue value = row.get(at_);
         switch (value.type()) {  // a key and a plain value in one piece
