@@ -120,7 +120,7 @@ bool name_less(std::wstring_view a, std::wstring_view b) {
 }
 
 std::vector<ExpandedArgument> expand_arguments(const std::vector<CommandArgument>& arguments,
-                                               const DirectoryLister& list_directory) {
+                                               DirectoryLister list_directory) {
     std::vector<ExpandedArgument> result;
     for (const CommandArgument& argument : arguments) {
         const std::wstring_view text = argument.text;

@@ -8,10 +8,11 @@
 // listing is passed in by the caller (platform_windows.cpp).
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/callable_ref.hpp"
 
 namespace pitwise {
 
@@ -54,7 +55,7 @@ bool name_less(std::wstring_view a, std::wstring_view b);
 // Lists the names of all entries of a directory, given as an argument's
 // directory part (empty for the current directory). An unreadable directory
 // gives no names. "." and ".." may be among them.
-using DirectoryLister = std::function<std::vector<std::wstring>(const std::wstring& directory)>;
+using DirectoryLister = CallableRef<std::vector<std::wstring>(const std::wstring& directory)>;
 
 // An argument after expansion.
 struct ExpandedArgument {
@@ -69,6 +70,6 @@ struct ExpandedArgument {
 // whose wildcards are in its directory part, stays as written, as a typed
 // argument. Other arguments pass unchanged.
 std::vector<ExpandedArgument> expand_arguments(const std::vector<CommandArgument>& arguments,
-                                               const DirectoryLister& list_directory);
+                                               DirectoryLister list_directory);
 
 }  // namespace pitwise

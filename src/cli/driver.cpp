@@ -93,11 +93,13 @@ JobsPlan jobs_plan(const Options& options, const DriverContext& context, bool ba
 // that come as files are read show how far the run is, and a line drawn
 // among them would break them up: only the board, which comes at the end,
 // has one there.
+std::chrono::steady_clock::time_point steady_now() { return std::chrono::steady_clock::now(); }
+
 std::optional<ProgressLine> progress_line(const Options& options, const DriverContext& context) {
     if (options.quiet || !context.terminal_error || (context.terminal && !options.board)) return std::nullopt;
     std::optional<std::size_t> named;
     if (!options.recursive) named = options.files.size();
-    return ProgressLine(context.terminal_error, [] { return std::chrono::steady_clock::now(); }, {}, named);
+    return ProgressLine(context.terminal_error, steady_now, {}, named);
 }
 
 // Maps every file of the command line with work(file, run) and hands the
@@ -115,7 +117,7 @@ void read_in_order(const std::vector<Argument>& arguments, const Options& option
 // visit(name, facts) in order until a visit returns false (for --results,
 // which shows no image digest).
 void read_each_file(const std::vector<Argument>& arguments, const Options& options, DriverContext& context,
-                    const FileVisit& visit) {
+                    FileVisit visit) {
     struct NamedFacts {
         std::string name;
         FileFacts facts;
@@ -378,7 +380,7 @@ int run_pitwise(const std::vector<Argument>& typed, DriverContext& context) {
     if (options.version) return finish(context, 0);
     if (options.board) return run_board(arguments, options, context);
     if (options.results) {
-        const bool all = run_results(options, context.out, [&](const FileVisit& v) { read_each_file(arguments, options, context, v); });
+        const bool all = run_results(options, context.out, [&](FileVisit visit) { read_each_file(arguments, options, context, visit); });
         return finish(context, all ? 0 : kStatusNotAllReported);
     }
     if (options.season) return run_season(arguments, options, context);

@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/callable_ref.hpp"
 #include "cli/inputs.hpp"
 #include "cli/options.hpp"
 #include "pitwise/board.hpp"
@@ -15,12 +15,14 @@
 
 namespace pitwise {
 
-// What the driver needs of the system it runs on.
+// What the driver needs of the system it runs on. The callbacks refer to
+// what they call (the system's functions in the program), which must outlive
+// the context.
 struct DriverContext {
     OutputSink& out;
     bool utf8_output = false;  // the sink shows UTF-8: the text report writes stored text as UTF-8
-    std::function<std::FILE*(const std::string&)> open_for_reading;
-    std::function<void(const std::string&)> print_error_line;
+    CallableRef<std::FILE*(const std::string&)> open_for_reading;
+    CallableRef<void(const std::string&)> print_error_line;
     FolderWalk folders;        // for -r
     // A terminal or console: the text report shows the control characters
     // of stored texts as '?'.
@@ -34,7 +36,7 @@ struct DriverContext {
     unsigned processors = 1;
     // Writes text to standard error as it is when that is a terminal (the
     // progress line of a long run); empty when it is redirected.
-    std::function<void(std::string_view)> terminal_error = nullptr;
+    CallableRef<void(std::string_view)> terminal_error = nullptr;
 };
 
 // What the board has read so far: the entries in the order met, and the

@@ -10,10 +10,11 @@
 // walk builds and is tested on every system.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/callable_ref.hpp"
 
 namespace pitwise {
 
@@ -43,10 +44,10 @@ struct FolderListing {
 };
 
 // Lists the folder `path`, following a link that `path` itself is.
-using FolderLister = std::function<FolderListing(const std::string& path)>;
+using FolderLister = CallableRef<FolderListing(const std::string& path)>;
 
 struct FolderWalk {
-    FolderLister list_folder;
+    FolderLister list_folder;  // refers to what lists: that must outlive the walk
     char separator = '/';  // put between a folder and an entry's name: '/', or '\\' on Windows
 };
 

@@ -1,7 +1,3 @@
-#include <functional>
-#include <string_view>
-#include <utility>
-
 #include "cli/driver.hpp"
 #include "cli/platform.hpp"
 
@@ -9,7 +5,6 @@ int main(int argc, char** argv) {
     pitwise::platform::prepare_process();
     const pitwise::platform::StandardOutput out = pitwise::platform::standard_output();
     const unsigned processors = pitwise::platform::processors_available();
-    std::function<void(std::string_view)> terminal_error = pitwise::platform::terminal_error_output();
     pitwise::DriverContext context{.out = *out.sink,
                                    .utf8_output = out.utf8,
                                    .open_for_reading = pitwise::platform::open_for_reading,
@@ -18,7 +13,7 @@ int main(int argc, char** argv) {
                                    .terminal = out.terminal,
                                    .latin1_names = out.latin1_names,
                                    .processors = processors,
-                                   .terminal_error = std::move(terminal_error)};
+                                   .terminal_error = pitwise::platform::terminal_error_output()};
     const int status = pitwise::run_pitwise(pitwise::platform::program_arguments(argc, argv), context);
     pitwise::platform::end_of_run(*out.sink);
     return status;

@@ -7,12 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/callable_ref.hpp"
 #include "pitwise/board.hpp"
 #include "pitwise/season.hpp"
 
@@ -91,6 +91,6 @@ struct RulesExpansion {
     std::string error;
 };
 RulesExpansion expand_rules_files(const std::vector<Argument>& arguments,
-                                  const std::function<std::optional<std::string>(const std::string&)>& read_file);
+                                  CallableRef<std::optional<std::string>(const std::string&)> read_file);
 
 }  // namespace pitwise

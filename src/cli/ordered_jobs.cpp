@@ -27,7 +27,7 @@ OrderedWorkers::~OrderedWorkers() {
 // file just queued: a short run starts no more threads than it has files.
 void OrderedWorkers::start_worker() {
     try {
-        threads_.emplace_back([this] { work(); });
+        threads_.emplace_back(&OrderedWorkers::work, this);
     } catch (const std::system_error&) {
         // No more threads to be had: those running go on; with none at
         // all, the files are read on the calling thread (push).

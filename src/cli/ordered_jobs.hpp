@@ -34,7 +34,6 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/callable_ref.hpp"
 #include "cli/progress_line.hpp"
 #include "pitwise/run_context.hpp"
 
@@ -73,11 +73,13 @@ std::size_t bytes_held(const Result& result) {
 // The threads behind run_in_order, blind to the type of the results: it
 // hands out slots of a window; `task` fills slot `slot` from a file and
 // says how many bytes the result holds, and `take` takes the result of a
-// slot, in the walk's order, false to stop the run.
+// slot, in the walk's order, false to stop the run. Both are called on the
+// threads until the destructor has joined them: what they refer to must
+// outlive the OrderedWorkers.
 class OrderedWorkers {
 public:
-    using Task = std::function<std::size_t(std::size_t slot, const FileToRead& file, RunContext& run)>;
-    using Take = std::function<bool(std::size_t slot)>;
+    using Task = CallableRef<std::size_t(std::size_t slot, const FileToRead& file, RunContext& run)>;
+    using Take = CallableRef<bool(std::size_t slot)>;
     using Timeout = std::optional<std::chrono::milliseconds>;
     static constexpr std::size_t kWindowPerJob = 32;  // files in flight for each job, at most
 
@@ -166,7 +168,15 @@ void run_in_order(const JobsPlan& plan, Walk&& walk, Work&& work, Consume&& cons
     } else {
         std::vector<FileToRead> first;  // until the run is longer than serial_up_to
         std::optional<std::vector<std::optional<Result>>> slots;
-        std::optional<OrderedWorkers> workers;
+        const auto task = [&](std::size_t slot, const FileToRead& f, RunContext& own) {
+            return bytes_held((*slots)[slot].emplace(work(f, own)));
+        };
+        const auto take = [&](std::size_t slot) {
+            Result result = std::move(*(*slots)[slot]);
+            (*slots)[slot].reset();
+            return consume(std::move(result));
+        };
+        std::optional<OrderedWorkers> workers;  // after task and take: its threads end before they do
         const OrderedWorkers::Timeout timeout = progress ? OrderedWorkers::Timeout(progress->interval()) : std::nullopt;
         std::size_t shown = 0;  // files the progress line has heard of as taken
         const auto show = [&] {
@@ -186,16 +196,7 @@ void run_in_order(const JobsPlan& plan, Walk&& walk, Work&& work, Consume&& cons
             if (workers) return queue(std::move(file));
             first.push_back(std::move(file));
             if (first.size() <= plan.serial_up_to) return true;
-            workers.emplace(
-                plan.jobs, plan.window_bytes,
-                [&](std::size_t slot, const FileToRead& f, RunContext& own) {
-                    return bytes_held((*slots)[slot].emplace(work(f, own)));
-                },
-                [&](std::size_t slot) {
-                    Result result = std::move(*(*slots)[slot]);
-                    (*slots)[slot].reset();
-                    return consume(std::move(result));
-                });
+            workers.emplace(plan.jobs, plan.window_bytes, task, take);
             slots.emplace(workers->window());
             for (FileToRead& waiting : first) {
                 if (!queue(std::move(waiting))) return false;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,8 +80,9 @@ unsigned processors_available();
 
 // Writes text to standard error as it is, at once, when standard error is a
 // terminal or a console (for the progress line); empty when it goes to a
-// file or a pipe.
-std::function<void(std::string_view)> terminal_error_output();
+// file or a pipe (null).
+using TerminalWrite = void (*)(std::string_view text);
+TerminalWrite terminal_error_output();
 
 // Called once at the very end of a run. On Windows, when the console belongs
 // to this process alone (started from Explorer) and standard input is a

@@ -304,8 +304,8 @@ unsigned processors_available() {
 #endif
 }
 
-std::function<void(std::string_view)> terminal_error_output() {
-    if (isatty(STDERR_FILENO) != 1) return {};
+TerminalWrite terminal_error_output() {
+    if (isatty(STDERR_FILENO) != 1) return nullptr;
     return [](std::string_view text) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fflush(stderr);

@@ -123,8 +123,9 @@ bool write_console(HANDLE console, std::wstring_view piece) {
 // Standard output on a console: UTF-8 in, UTF-16 characters out.
 class ConsoleSink final : public OutputSink {
 public:
-    explicit ConsoleSink(HANDLE console)
-        : writer_([console](std::wstring_view piece) { return write_console(console, piece); }) {}
+    explicit ConsoleSink(HANDLE console) : console_{console}, writer_(console_) {}
+    ConsoleSink(const ConsoleSink&) = delete;  // writer_ refers to console_
+    ConsoleSink& operator=(const ConsoleSink&) = delete;
     ~ConsoleSink() override { writer_.finish(); }
 
 private:
@@ -134,6 +135,11 @@ private:
     void push() override {
         if (!writer_.flush()) fail(EIO);
     }
+    struct Console {
+        HANDLE handle;
+        bool operator()(std::wstring_view piece) const { return write_console(handle, piece); }
+    };
+    const Console console_;  // before writer_, which writes through it
     windows_console::WideConsoleWriter writer_;
 };
 
@@ -304,8 +310,8 @@ unsigned processors_available() {
     return count > 0 ? count : 1;
 }
 
-std::function<void(std::string_view)> terminal_error_output() {
-    if (!is_console(STD_ERROR_HANDLE)) return {};
+TerminalWrite terminal_error_output() {
+    if (!is_console(STD_ERROR_HANDLE)) return nullptr;
     return [](std::string_view text) {
         write_console(GetStdHandle(STD_ERROR_HANDLE), windows_console::utf8_to_utf16(text));
     };

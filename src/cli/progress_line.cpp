@@ -5,7 +5,7 @@
 namespace pitwise {
 
 ProgressLine::ProgressLine(Show show, Clock clock, Timing timing, std::optional<std::size_t> named)
-    : show_(std::move(show)), clock_(std::move(clock)), timing_(timing), named_(named), started_(clock_()) {}
+    : show_(show), clock_(clock), timing_(timing), named_(named), started_(clock_()) {}
 
 void ProgressLine::found() {
     ++found_;

@@ -5,22 +5,24 @@
 // and blanks where the new line is shorter), and blanked out at the end.
 //
 // The clock is a parameter, so that a test drives it; the driver passes the
-// steady clock.
+// steady clock. The line keeps `show` and `clock`, which refer to what they
+// call: that must outlive the line.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "cli/callable_ref.hpp"
 
 namespace pitwise {
 
 class ProgressLine {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-    using Show = std::function<void(std::string_view text)>;  // writes the text as it is, at once
+    using Clock = CallableRef<std::chrono::steady_clock::time_point()>;
+    using Show = CallableRef<void(std::string_view text)>;  // writes the text as it is, at once
 
     struct Timing {
         std::chrono::milliseconds delay{1000};     // nothing is shown in a run shorter than this

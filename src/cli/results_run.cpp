@@ -20,7 +20,7 @@ ResultsForm results_form(OutputMode mode) {
 
 }  // namespace
 
-bool run_results(const Options& options, OutputSink& out, const std::function<void(const FileVisit&)>& read_each) {
+bool run_results(const Options& options, OutputSink& out, CallableRef<void(FileVisit)> read_each) {
     const ResultsForm form = results_form(options.mode);
     write_results_start(out, form, options.title);
     bool first = true;

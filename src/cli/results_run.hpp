@@ -2,9 +2,9 @@
 // options pick, written as the files are read.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "cli/callable_ref.hpp"
 #include "cli/options.hpp"
 #include "pitwise/facts.hpp"
 #include "pitwise/output_sink.hpp"
@@ -12,10 +12,10 @@
 namespace pitwise {
 
 // Called with each file's name and facts, in order; false stops the reading.
-using FileVisit = std::function<bool(const std::string& name, const FileFacts& facts)>;
+using FileVisit = CallableRef<bool(const std::string& name, const FileFacts& facts)>;
 
 // Writes the results to `out`, reading the files through read_each(visit).
 // True when every file was reported (and, with --strict, without a warning).
-bool run_results(const Options& options, OutputSink& out, const std::function<void(const FileVisit&)>& read_each);
+bool run_results(const Options& options, OutputSink& out, CallableRef<void(FileVisit)> read_each);
 
 }  // namespace pitwise

@@ -67,7 +67,7 @@ std::string set_week_option(Options& options, std::string_view name, const std::
 }
 
 RulesExpansion expand_rules_files(const std::vector<Argument>& arguments,
-                                  const std::function<std::optional<std::string>(const std::string&)>& read_file) {
+                                  CallableRef<std::optional<std::string>(const std::string&)> read_file) {
     RulesExpansion result;
     bool options_ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -75,7 +75,7 @@ std::wstring replace_unpaired_surrogates(std::wstring_view text, wchar_t replace
 }
 
 WideConsoleWriter::WideConsoleWriter(WritePiece write_piece, std::size_t capacity)
-    : write_piece_(std::move(write_piece)), capacity_(capacity < 4 ? 4 : capacity) {}
+    : write_piece_(write_piece), capacity_(capacity < 4 ? 4 : capacity) {}
 
 bool WideConsoleWriter::write_out(std::size_t length) {
     bool ok = true;

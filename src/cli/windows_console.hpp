@@ -9,9 +9,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "cli/callable_ref.hpp"
 
 namespace pitwise::windows_console {
 
@@ -65,8 +66,9 @@ std::wstring replace_unpaired_surrogates(std::wstring_view text, wchar_t replace
 // replacement characters), and holds at most `capacity` bytes' worth.
 class WideConsoleWriter {
 public:
-    // Writes one piece; false when it could not be written.
-    using WritePiece = std::function<bool(std::wstring_view piece)>;
+    // Writes one piece; false when it could not be written. The writer keeps
+    // it: what it refers to must outlive the writer.
+    using WritePiece = CallableRef<bool(std::wstring_view piece)>;
 
     explicit WideConsoleWriter(WritePiece write_piece, std::size_t capacity = 4096);
 

@@ -8,10 +8,12 @@
 #endif
 
 // The AVX2 and AVX-512 paths: functions compiled for those instruction sets,
-// called only where the processor reports them. Not in the Windows build:
-// GCC there does not align the stack for the spills of 32- and 64-byte
-// registers, so that build keeps to its target's SSE2.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(_WIN32)
+// called only where the processor reports them. On Windows only where the
+// build has the assembler write every vector move in its unaligned form
+// (PITWISE_UNALIGNED_VECTOR_MOVES): GCC there does not align the stack for
+// the spills of 32- and 64-byte registers. Else that build keeps to SSE2.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && \
+    (!defined(_WIN32) || defined(PITWISE_UNALIGNED_VECTOR_MOVES))
 #define PITWISE_CHECKSUM_AVX 1
 // GCC 12's AVX-512 intrinsics start their results from a deliberately
 // undefined value, which it then reports as used uninitialized.
@@ -367,11 +369,20 @@ PITWISE_SUMS_IN_BLOCKS(sums_avx2, PITWISE_TARGET_AVX2, 64, block_avx2)
 
 // ---- AVX-512: 128-byte blocks ----
 
-// a + b modulo 65535 in the 16-bit lanes: one more where the addition
-// carries out (the same value as add_end_around gives).
-PITWISE_TARGET_AVX512 inline __m512i add_mod_512(__m512i a, __m512i b) {
-    const __m512i sum = _mm512_add_epi16(a, b);
-    return _mm512_mask_sub_epi16(sum, _mm512_cmplt_epu16_mask(sum, a), sum, _mm512_set1_epi32(-1));
+// The sums over a block are taken in 32-bit lanes and brought down modulo
+// 65535 only where a value could outgrow its lane: plain additions, which
+// are quicker to wait for than an addition modulo 65535 at every step. The
+// K of a part then comes from the two 4-byte halves' K, and the state after
+// part s needs only two prefix sums of those K, one over the even parts and
+// one over the odd (a rotation by 16 is none, so parts an even distance back
+// add as they are and parts an odd distance back rotated by 8, which is
+// multiplying by 256):
+//   P(s) = K(s) + K(s - 2) + K(s - 4) + ...,  Q(s) = P(s) + 256 P(s - 1).
+
+// (v & 0xFFFF) + (v >> 16) in each 32-bit lane: the same value modulo 65535,
+// below 2^16 + 2^16 for any v.
+PITWISE_TARGET_AVX512 inline __m512i fold_512(__m512i v) {
+    return _mm512_add_epi32(_mm512_and_si512(v, _mm512_set1_epi32(0xFFFF)), _mm512_srli_epi32(v, 16));
 }
 template <int kBits>
 PITWISE_TARGET_AVX512 inline __m512i rotl_512(__m512i v) {
@@ -382,13 +393,9 @@ template <int kLanes>
 PITWISE_TARGET_AVX512 inline __m512i up_512(__m512i v, __m512i low) {
     return _mm512_alignr_epi32(v, low, 16 - kLanes);
 }
-// The K of the 4 bytes in each lane, modulo 65535: 8 * (b0*64 + b1*8) +
-// (b2*8 + b3), the first pair rotated by 3 (below 2^16, so that is 8 times
-// it modulo 65535) in the low half of each lane, the high half 0, and the
-// second pair moved down to add to it.
+// The K of the 4 bytes in each lane, b0*512 + b1*64 + b2*8 + b3, below 2^18.
 PITWISE_TARGET_AVX512 inline __m512i four_byte_k_512(__m512i v) {
-    const __m512i pairs = _mm512_maddubs_epi16(v, _mm512_set1_epi32(kPairWeights));
-    return add_mod_512(_mm512_maskz_shldi_epi16(0x55555555, pairs, pairs, 3), _mm512_srli_epi32(pairs, 16));
+    return _mm512_madd_epi16(_mm512_maddubs_epi16(v, _mm512_set1_epi32(kPairWeights)), _mm512_set1_epi32(kPartWeights));
 }
 // Four exact steps of each lane's state over the 4 bytes of its lane of v.
 PITWISE_TARGET_AVX512 inline __m512i four_steps_512(__m512i state, __m512i v) {
@@ -415,13 +422,22 @@ PITWISE_TARGET_AVX512 inline __m512i four_steps_512(__m512i state, __m512i v) {
     const __m512i first = _mm512_permutex2var_epi32(low, even, high);
     const __m512i second = _mm512_permutex2var_epi32(low, _mm512_add_epi32(even, _mm512_set1_epi32(1)), high);
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i k = add_mod_512(rotl_512<12>(four_byte_k_512(first)), four_byte_k_512(second));
-    __m512i q = add_mod_512(k, rotl_512<8>(up_512<1>(k, zero)));
-    q = add_mod_512(q, up_512<2>(q, zero));  // rotated by 48, 96 and 192: not at all
-    q = add_mod_512(q, up_512<4>(q, zero));
-    q = add_mod_512(q, up_512<8>(q, zero));
+    // K = 8^4 K(first) + K(second): 8^4 is 2^12, times K(first) brought
+    // below 2^16 + 4, and the sum brought below 2^17.
+    const __m512i k = fold_512(_mm512_add_epi32(_mm512_slli_epi32(fold_512(four_byte_k_512(first)), 12),
+                                                four_byte_k_512(second)));
+    // P over 8 parts at most: below 2^20.
+    __m512i sums_by_parity = _mm512_add_epi32(k, up_512<2>(k, zero));
+    sums_by_parity = _mm512_add_epi32(sums_by_parity, up_512<4>(sums_by_parity, zero));
+    sums_by_parity = _mm512_add_epi32(sums_by_parity, up_512<8>(sums_by_parity, zero));
+    // Q below 2^29, brought to 0..65535 by two folds.
+    const __m512i q = fold_512(fold_512(
+        _mm512_add_epi32(sums_by_parity, _mm512_slli_epi32(up_512<1>(sums_by_parity, zero), 8))));
+    // Part s ends at rotl(r, 8(s + 1)) + Q(s): r rotated by 8 for the even
+    // parts, as it is for the odd.
     const __m512i start = _mm512_set1_epi32(r);
-    const __m512i ends = add_mod_512(_mm512_shldv_epi16(start, start, _mm512_set4_epi32(0, 8, 0, 8)), q);
+    const __m512i start_rotated = _mm512_mask_blend_epi32(0x5555, start, _mm512_set1_epi32(std::rotl(r, 8)));
+    const __m512i ends = fold_512(_mm512_add_epi32(start_rotated, q));
     const __m512i exact = four_steps_512(four_steps_512(up_512<1>(ends, start), first), second);
     const unsigned agree = _mm512_cmpeq_epi32_mask(exact, ends);
     if (agree == 0xFFFF) [[likely]] {
@@ -430,12 +446,20 @@ PITWISE_TARGET_AVX512 inline __m512i four_steps_512(__m512i state, __m512i v) {
             _mm512_add_epi64(byte_sums, _mm512_add_epi64(_mm512_sad_epu8(low, zero), _mm512_sad_epu8(high, zero)));
         return add_end_around(r, static_cast<std::uint16_t>(_mm_extract_epi16(_mm512_extracti32x4_epi32(q, 3), 6)));
     }
-    const int part = std::countr_one(agree) & 15;  // the first that failed: below 16
-    advanced = 8 * static_cast<std::size_t>(part + 1);
-    byte_sums = _mm512_add_epi64(byte_sums, _mm512_zextsi128_si512(_mm_cvtsi32_si128(bytes_serial(p, advanced, 0))));
-    alignas(64) std::uint32_t lanes[16];
-    _mm512_store_si512(lanes, exact);
-    return static_cast<std::uint16_t>(lanes[part]);
+    // The first part that failed (below 16): the bytes up to its end are
+    // summed, and its exact end is taken from its lane, without a trip
+    // through memory.
+    const unsigned part = std::countr_one(agree) & 15;
+    advanced = 8 * std::size_t{part + 1};
+    const auto first_bytes = [](unsigned count) {  // a mask of the first 8 to 64 bytes
+        return static_cast<__mmask64>(~std::uint64_t{0} >> (64 - count));
+    };
+    const __m512i covered_low = _mm512_maskz_mov_epi8(first_bytes(part < 8 ? 8 * (part + 1) : 64), low);
+    const __m512i covered_high = part < 8 ? zero : _mm512_maskz_mov_epi8(first_bytes(8 * (part - 7)), high);
+    byte_sums = _mm512_add_epi64(
+        byte_sums, _mm512_add_epi64(_mm512_sad_epu8(covered_low, zero), _mm512_sad_epu8(covered_high, zero)));
+    const __m512i end = _mm512_permutexvar_epi32(_mm512_set1_epi32(static_cast<int>(part)), exact);
+    return static_cast<std::uint16_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(end)));
 }
 
 // The AVX-512 way: the byte sum taken in the blocks, the guard's serial

@@ -9,7 +9,7 @@ namespace pitwise {
 
 enum class DigestPath {
     baseline,  // the build's own vectors (SSE2 on x86-64, else what the target has): every build
-    avx2,      // x86-64 builds other than Windows, on processors with AVX2
+    avx2,      // x86-64 builds (on Windows, where the assembler writes unaligned vector moves), with AVX2
     avx512,    // the same, on processors with AVX-512F
 };
 inline constexpr DigestPath kDigestPaths[] = {DigestPath::baseline, DigestPath::avx2, DigestPath::avx512};

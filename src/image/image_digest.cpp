@@ -3,9 +3,10 @@
 #include "image/digest_kernel.hpp"
 #include "image/digest_paths.hpp"
 
-// PITWISE_DIGEST_WIDE: the build has the AVX2 and AVX-512 files (x86-64,
-// other than Windows, whose compiler does not align the stack for the
-// spills of wide vectors).
+// PITWISE_DIGEST_WIDE: the build has the AVX2 and AVX-512 files (x86-64;
+// on Windows only where the assembler writes vector moves in their
+// unaligned form, as its compiler does not align the stack for the spills
+// of wide vectors: src/CMakeLists.txt).
 #ifndef PITWISE_DIGEST_WIDE
 #define PITWISE_DIGEST_WIDE 0
 #endif

@@ -343,14 +343,22 @@ TEST(CliOptions, Jobs) {
 
 // ---- The files that the names stand for (-r) ----------------------------------
 
-// A made-up file system: folder -> its listing; every other name is no folder.
-FolderWalk fake_walk(const std::map<std::string, FolderListing>& folders, char separator = '/') {
-    return {[folders](const std::string& path) {
-                const auto found = folders.find(path);
-                return found == folders.end() ? FolderListing{} : found->second;
-            },
-            separator};
-}
+// A made-up file system: folder -> its listing; every other name is no
+// folder. The walk it gives refers to it.
+class FakeFolders {
+public:
+    explicit FakeFolders(std::map<std::string, FolderListing> folders, char separator = '/')
+        : folders_(std::move(folders)), separator_(separator) {}
+    FolderListing operator()(const std::string& path) const {
+        const auto found = folders_.find(path);
+        return found == folders_.end() ? FolderListing{} : found->second;
+    }
+    FolderWalk walk() const { return {*this, separator_}; }
+
+private:
+    std::map<std::string, FolderListing> folders_;
+    char separator_;
+};
 
 FolderListing folder_of(std::vector<FolderEntry> entries) { return {true, 0, std::move(entries)}; }
 FolderListing unreadable_folder() { return {true, EACCES, {}}; }
@@ -368,7 +376,7 @@ std::vector<std::string> visited(const std::string& name, bool recursive, const 
 
 TEST(CliInputs, AFolderStandsForItsGp3FilesDepthFirstInByteOrder) {
     using T = EntryType;
-    const FolderWalk walk = fake_walk({
+    const FakeFolders folders({
         {"laps", folder_of({{"notes.txt", T::file}, {"sub", T::folder}, {"a.gp3", T::file}, {"B.GP3", T::file},
                             {"link-to-folder.gp3", T::other}, {"z.gp3", T::folder}, {"a.gp3.bak", T::file},
                             {"a.gp3d", T::folder}, {"_x.Gp3", T::file}})},
@@ -379,6 +387,7 @@ TEST(CliInputs, AFolderStandsForItsGp3FilesDepthFirstInByteOrder) {
         {"laps/a.gp3d", folder_of({{"in.gp3", T::file}})},
         {"locked", unreadable_folder()},
     });
+    const FolderWalk walk = folders.walk();
     const std::vector<std::string> laps = {"laps/B.GP3", "laps/_x.Gp3", "laps/a.gp3", "laps/a.gp3d/in.gp3",
                                            "laps/sub/c.gp3", "laps/sub/deep !" + std::to_string(EACCES),
                                            "laps/z.gp3/y.gp3"};
@@ -391,12 +400,12 @@ TEST(CliInputs, AFolderStandsForItsGp3FilesDepthFirstInByteOrder) {
 
 TEST(CliInputs, NamesJoinedWithTheSystemsSeparator) {
     const FolderListing one = folder_of({{"x.gp3", EntryType::file}});
-    EXPECT_EQ(visited("laps/", true, fake_walk({{"laps/", one}})), (std::vector<std::string>{"laps/x.gp3"}));
-    EXPECT_EQ(visited("laps", true, fake_walk({{"laps", one}}, '\\')), (std::vector<std::string>{"laps\\x.gp3"}));
-    EXPECT_EQ(visited("laps\\", true, fake_walk({{"laps\\", one}}, '\\')), (std::vector<std::string>{"laps\\x.gp3"}));
-    EXPECT_EQ(visited("C:", true, fake_walk({{"C:", one}}, '\\')), (std::vector<std::string>{"C:x.gp3"}));
-    EXPECT_EQ(visited("a/", true, fake_walk({{"a/", one}}, '\\')), (std::vector<std::string>{"a/x.gp3"}));
-    EXPECT_EQ(visited("C:", true, fake_walk({{"C:", one}})), (std::vector<std::string>{"C:/x.gp3"}));
+    EXPECT_EQ(visited("laps/", true, FakeFolders({{"laps/", one}}).walk()), (std::vector<std::string>{"laps/x.gp3"}));
+    EXPECT_EQ(visited("laps", true, FakeFolders({{"laps", one}}, '\\').walk()), (std::vector<std::string>{"laps\\x.gp3"}));
+    EXPECT_EQ(visited("laps\\", true, FakeFolders({{"laps\\", one}}, '\\').walk()), (std::vector<std::string>{"laps\\x.gp3"}));
+    EXPECT_EQ(visited("C:", true, FakeFolders({{"C:", one}}, '\\').walk()), (std::vector<std::string>{"C:x.gp3"}));
+    EXPECT_EQ(visited("a/", true, FakeFolders({{"a/", one}}, '\\').walk()), (std::vector<std::string>{"a/x.gp3"}));
+    EXPECT_EQ(visited("C:", true, FakeFolders({{"C:", one}}).walk()), (std::vector<std::string>{"C:/x.gp3"}));
 }
 
 TEST(CliInputs, Gp3SuffixInAnyCase) {
@@ -426,12 +435,13 @@ TEST(CliInputs, AFolderThatCannotBeReadHasItsRecord) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         StringSink out;
         std::vector<std::string> opened;
-        DriverContext context{out, false,
-                              [&opened](const std::string& name) {
-                                  opened.push_back(name);
-                                  return static_cast<std::FILE*>(nullptr);
-                              },
-                              [](const std::string&) {}, fake_walk({{"locked", unreadable_folder()}})};
+        const auto open = [&opened](const std::string& name) {
+            opened.push_back(name);
+            return static_cast<std::FILE*>(nullptr);
+        };
+        const auto print_error_line = [](const std::string&) {};
+        const FakeFolders folders({{"locked", unreadable_folder()}});
+        DriverContext context{out, false, open, print_error_line, folders.walk()};
         const int status = run_pitwise(c.arguments, context);
         if (c.arguments[0] == "--json") {
             EXPECT_EQ(out.text().rfind("{\"file\":\"locked\",", 0), 0u) << out.text();

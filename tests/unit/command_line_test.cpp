@@ -195,7 +195,7 @@ TEST(ExpandArguments, ReplacesPatternsByTheSortedMatches) {
 TEST(ExpandArguments, MarksTheNamesThatPatternsGave) {
     const std::map<std::wstring, std::vector<std::wstring>> folder = {
         {L"", {L".", L"..", L"-h.gp3", L"-z100.gp3", L"a.gp3", L"--json.gp3"}}};
-    const DirectoryLister list = [&folder](const std::wstring& directory) {
+    const auto list = [&folder](const std::wstring& directory) {
         const auto found = folder.find(directory);
         return found == folder.end() ? std::vector<std::wstring>{} : found->second;
     };
@@ -209,7 +209,7 @@ TEST(ExpandArguments, MarksTheNamesThatPatternsGave) {
 
 TEST(ExpandArguments, ListsOnlyForUnquotedPatterns) {
     std::vector<std::wstring> listed;
-    const DirectoryLister recording = [&listed](const std::wstring& directory) {
+    const auto recording = [&listed](const std::wstring& directory) {
         listed.push_back(directory);
         return list_fake_directory(directory);
     };

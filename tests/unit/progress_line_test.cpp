@@ -24,14 +24,25 @@ std::string blanked(std::size_t width) {
 class Progress : public ::testing::Test {
 protected:
     ProgressLine line(std::optional<std::size_t> named) {
-        return ProgressLine([this](std::string_view text) { shown_ += text; }, [this] { return now_; },
-                           {milliseconds(1000), milliseconds(250)}, named);
+        return ProgressLine(show_, clock_, {milliseconds(1000), milliseconds(250)}, named);
     }
     // What was shown since the last call.
     std::string shown() { return std::exchange(shown_, {}); }
 
     std::chrono::steady_clock::time_point now_{};
     std::string shown_;
+
+    // What the line is given to show its text and read the clock: they refer to the fixture.
+    struct Terminal {
+        std::string& shown;
+        void operator()(std::string_view text) const { shown += text; }
+    };
+    struct FakeClock {
+        const std::chrono::steady_clock::time_point& now;
+        std::chrono::steady_clock::time_point operator()() const { return now; }
+    };
+    const Terminal show_{shown_};
+    const FakeClock clock_{now_};
 };
 
 TEST_F(Progress, FilesDoneOfFilesNamedAfterTheDelay) {

@@ -201,11 +201,11 @@ TEST(WeekWalk, OtherEntriesAreNotedAndHiddenOnesCounted) {
                             {"LAP.ZIP", EntryType::file}, {"a.GP3", EntryType::file}}}},
         {"week/ann", {true, 0, {{".hidden.gp3", EntryType::file}, {"notes.txt", EntryType::file}}}},
     };
-    const FolderWalk walk{[&folders](const std::string& path) {
-                              const auto found = folders.find(path);
-                              return found == folders.end() ? FolderListing{} : found->second;
-                          },
-                          '/'};
+    const auto list_folder = [&folders](const std::string& path) {
+        const auto found = folders.find(path);
+        return found == folders.end() ? FolderListing{} : found->second;
+    };
+    const FolderWalk walk{list_folder, '/'};
     std::vector<std::string> visited;
     WalkNotes notes;
     visit_files(

@@ -154,11 +154,9 @@ TEST(ReplaceUnpairedSurrogates, KeepsPairsAndReplacesTheRest) {
 struct Pieces {
     std::vector<std::wstring> written;
     bool accept = true;
-    WideConsoleWriter::WritePiece sink() {
-        return [this](std::wstring_view piece) {
-            written.emplace_back(piece);
-            return accept;
-        };
+    bool operator()(std::wstring_view piece) {
+        written.emplace_back(piece);
+        return accept;
     }
     std::wstring joined() const {
         std::wstring all;
@@ -169,7 +167,7 @@ struct Pieces {
 
 TEST(WideConsoleWriter, WritesAtLineEndsAndKeepsTheRest) {
     Pieces pieces;
-    WideConsoleWriter writer(pieces.sink());
+    WideConsoleWriter writer(pieces);
     EXPECT_TRUE(writer.put("Pitwise\n\n*** Tr"));
     ASSERT_EQ(pieces.written.size(), 1u);
     EXPECT_EQ(units(pieces.written[0]), units(L"Pitwise\n\n"));
@@ -184,7 +182,7 @@ TEST(WideConsoleWriter, WritesAtLineEndsAndKeepsTheRest) {
 
 TEST(WideConsoleWriter, FlushKeepsACharacterWhoseBytesAreStillToCome) {
     Pieces pieces;
-    WideConsoleWriter writer(pieces.sink());
+    WideConsoleWriter writer(pieces);
     writer.put("ab\xE6\x97");
     writer.flush();
     ASSERT_EQ(pieces.written.size(), 1u);
@@ -197,7 +195,7 @@ TEST(WideConsoleWriter, FlushKeepsACharacterWhoseBytesAreStillToCome) {
 
 TEST(WideConsoleWriter, FinishWritesACutShortCharacterAsReplacement) {
     Pieces pieces;
-    WideConsoleWriter writer(pieces.sink());
+    WideConsoleWriter writer(pieces);
     writer.put("end\xE6\x97");
     EXPECT_TRUE(writer.finish());
     EXPECT_EQ(units(pieces.joined()), units(L"end\xFFFD\xFFFD"));
@@ -214,7 +212,7 @@ TEST(WideConsoleWriter, NeverSplitsACharacterWhereverTheInputIsCut) {
     constexpr std::size_t kCapacity = 5;
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         Pieces pieces;
-        WideConsoleWriter writer(pieces.sink(), kCapacity);
+        WideConsoleWriter writer(pieces, kCapacity);
         writer.put(text.substr(0, cut));
         writer.flush();
         writer.put(text.substr(cut));
@@ -230,7 +228,7 @@ TEST(WideConsoleWriter, NeverSplitsACharacterWhereverTheInputIsCut) {
 
 TEST(WideConsoleWriter, WritesWhenTheBufferFillsWithoutALineEnd) {
     Pieces pieces;
-    WideConsoleWriter writer(pieces.sink(), 8);
+    WideConsoleWriter writer(pieces, 8);
     writer.put("1234567");
     EXPECT_TRUE(pieces.written.empty());
     writer.put("89");
@@ -243,7 +241,7 @@ TEST(WideConsoleWriter, WritesWhenTheBufferFillsWithoutALineEnd) {
 TEST(WideConsoleWriter, ReportsAFailedWrite) {
     Pieces pieces;
     pieces.accept = false;
-    WideConsoleWriter writer(pieces.sink());
+    WideConsoleWriter writer(pieces);
     EXPECT_TRUE(writer.put("no line end yet"));
     EXPECT_FALSE(writer.put(" and now one\n"));
     EXPECT_EQ(pieces.written.size(), 1u);
