@@ -146,7 +146,7 @@ void append_shortest(std::string& out, double value) {
 #else
     char text[kShortestRoom];
     if (const char* end = write_few_decimals(text, value)) {
-        out.append(text, end);
+        out.append(text, static_cast<std::size_t>(end - text));
         return;
     }
     // The shortest of 15, 16 and 17 significant digits that reads back.

@@ -397,7 +397,11 @@ TEST(JsonText, DoublesReadBackExactly) {
 TEST(JsonText, ShortestOfFewDecimalsAsTheGeneralAlgorithm) {
     std::vector<double> values = {1.5, 1.0000001, 999999.5, 1000000.5, 123456.125, 1234567.25, 0.5, 0.999, 600.0,
                                   1e5, 598.7388,
-                                  601.9139299999999, 600.5531599999999, 17592186.044416, 1759218.6044417, 19.90625};
+                                  601.9139299999999, 600.5531599999999, 17592186.044416, 1759218.6044417, 19.90625,
+                                  // about 2^44 / 10^9, where the nine-decimal product stops serving
+                                  17592.186044415, 17592.186044416, 17592.186044417, 17592.18604441, 17592.1860445,
+                                  // within 10^-9 of a whole number, and nine decimals
+                                  5.0000000001, 5.000000001, 9.999999999, 1.000000001, 99999.9999999, 12.123456789};
     for (std::uint64_t m = 64; m < 200000; m += 7) values.push_back(static_cast<double>(m) / 64);
     std::mt19937_64 random(29);
     for (int k = 0; k < 200000; ++k) {
@@ -421,6 +425,19 @@ TEST(JsonText, ShortestOfFewDecimalsAsTheGeneralAlgorithm) {
             ASSERT_EQ(text, std::string_view(expected, static_cast<std::size_t>(end.ptr - expected)));
         }
     }
+}
+
+// The texts made for values share one scratch string: the four wheels'
+// texts, made one after the other in a list, are each their own.
+TEST(JsonWriter, TextsMadeForValuesAreEachTheirOwn) {
+    FileFacts f = race_facts();
+    SetupFacts& setup = *report_of(f).setup;
+    setup.wheel_table[1] = {1, 2, 3, 4};
+    const std::string json = json_of(f);
+    for (std::size_t wheel = 0; wheel < 4; ++wheel) {
+        EXPECT_HAS(json, "],\"text\":\"" + wheel_text(setup, wheel) + (wheel < 3 ? "\"},{\"wheel\":" : "\"}],"));
+    }
+    EXPECT_HAS(json, R"("arb_front":{"index":5,"value":3000,"text":"03000"},"arb_rear":{"index":3,"value":150,"text":"0150"})");
 }
 
 // A wheel's setup text, written digit by digit, as printf wrote it: every
