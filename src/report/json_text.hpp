@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/json_bytes.hpp"
+
 namespace pitwise {
 
 // Appends `utf8` as a JSON string literal, quotes included: `"` and `\`
@@ -90,9 +92,9 @@ public:
         return value_end(at + 4);
     }
 
-    JsonBuilder& string(std::string_view utf8) { return quoted(utf8, false); }
+    JsonBuilder& string(std::string_view utf8) { return short_plain(utf8) ? *this : quoted(utf8, false); }
     // Text as the game stores it, in ISO 8859-1: written as UTF-8.
-    JsonBuilder& latin1(std::string_view latin1) { return quoted(latin1, true); }
+    JsonBuilder& latin1(std::string_view latin1) { return short_plain(latin1) ? *this : quoted(latin1, true); }
     JsonBuilder& integer(std::int64_t value) {
         char* at = small_room();
         if (need_comma_) *at++ = ',';
@@ -122,7 +124,36 @@ private:
 
     // The string literal of a text in UTF-8, or in ISO 8859-1 (`latin1`).
     JsonBuilder& quoted(std::string_view text, bool latin1);
-    JsonBuilder& quoted_pieces(std::string_view text, bool latin1);
+    // The same for most texts, short and plain (a name, a time), whichever
+    // they are in: tested and copied in at most two words, which may
+    // overlap. False, and nothing written, for any other.
+    bool short_plain(std::string_view text) {
+        const std::size_t size = text.size();
+        if (size > 16 || kRoom - used_ < 16 + 3) return false;
+        const char* in = text.data();
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        if (size >= 8) {
+            std::memcpy(&first, in, sizeof first);
+            std::memcpy(&last, in + size - 8, sizeof last);
+        } else {
+            first = last = json_bytes::short_text_word(in, size);
+        }
+        if (!json_bytes::plain_json_words(first, last)) return false;
+        char* out = room_ + used_;
+        if (need_comma_) *out++ = ',';
+        *out++ = '"';
+        if (size >= 8) {
+            std::memcpy(out, &first, sizeof first);
+            std::memcpy(out + size - 8, &last, sizeof last);
+        } else {
+            json_bytes::copy_short_text(out, in, size);
+        }
+        out += size;
+        *out++ = '"';
+        value_end(out);
+        return true;
+    }
     // The room's free bytes, at least kSmallPiece of them.
     char* small_room() {
         if (kRoom - used_ < kSmallPiece) spill();
