@@ -78,18 +78,18 @@ public:
     // A key and its value, a whole number, true, false or null, written at once.
     JsonBuilder& key_integer(const JsonKey& key, std::int64_t value) {
         char* at = member_start(key);
-        return value_end(std::to_chars(at, room_ + kRoom, value).ptr);
+        return member_end(std::to_chars(at, room_ + kRoom, value).ptr);
     }
     JsonBuilder& key_boolean(const JsonKey& key, bool value) {
         char* at = member_start(key);
         // "true" and "false" both copied, five bytes; the length says which.
         std::memcpy(at, value ? "true\0" : "false", 5);
-        return value_end(at + (value ? 4 : 5));
+        return member_end(at + (value ? 4 : 5));
     }
     JsonBuilder& key_null(const JsonKey& key) {
         char* at = member_start(key);
         std::memcpy(at, "null", 4);
-        return value_end(at + 4);
+        return member_end(at + 4);
     }
 
     JsonBuilder& string(std::string_view utf8) { return short_plain(utf8) ? *this : quoted(utf8, false); }
@@ -187,6 +187,12 @@ private:
         if (need_comma_) *at++ = ',';
         std::memcpy(at, key.text, JsonKey::kRoom);
         return at + key.size;
+    }
+    // A member ends at `end` in the room: inside an object, so never whole.
+    JsonBuilder& member_end(char* end) {
+        used_ = static_cast<std::size_t>(end - room_);
+        need_comma_ = true;
+        return *this;
     }
     // A value ends at `end` in the room; a value of the top level is whole.
     JsonBuilder& value_end(char* end) {
