@@ -79,15 +79,14 @@ char* write_few_decimals(char* out, double value) {
     constexpr double kLimit = 17592186044416.0;  // 2^44
     const double nine = magnitude * 1e9;
     if (nine < kLimit) {
+        constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
         auto n = static_cast<std::uint64_t>(static_cast<std::int64_t>(nine + 0.5));
         int decimals = 9;
-        double scale = 1e9;
         while (decimals > 1 && n % 10 == 0) {
             n /= 10;
             --decimals;
-            scale /= 10;
         }
-        if (static_cast<double>(n) / scale != magnitude) return nullptr;
+        if (static_cast<double>(n) / kScales[decimals] != magnitude) return nullptr;
         return write_decimals(out, value, n, decimals);
     }
     std::uint64_t scale = 10;
