@@ -11,8 +11,8 @@
 //              a buffer larger than the image, as the container runs it
 //              (builds that had a checksum thread ran it with a RunContext)
 //   summed-alone  the same without a context: all on the calling thread
-//   checksum   the checksum alone (checksum_update, the serial loop) over the
-//              stored bytes
+//   checksum   the checksum alone over the stored bytes, by the fastest path
+//              the processor has, as the decoding pass that takes it runs it
 //   checksum-PATH  (dense images) the checksum by each path this machine
 //              runs (container/checksum_paths.hpp), in cycles per stored byte
 //   reference  the straightforward byte-at-a-time decoder
@@ -265,11 +265,13 @@ void bm_summed_alone(benchmark::State& state, const Subject* s) {
     set_rate(state, *s);
 }
 
+// The checksum alone as unpack_body_summed takes it: by the fastest path the
+// processor has.
 void bm_checksum(benchmark::State& state, const Subject* s) {
     for (auto _ : state) {
         for (const Image& im : s->images) {
             pitwise::Checksum sums;
-            pitwise::checksum_update(im.packed.data(), length_of(im.packed), sums.byte_sum, sums.rotating_sum);
+            pitwise::checksum_over(im.packed.data(), im.packed.size(), sums);
             benchmark::DoNotOptimize(sums);
         }
     }

@@ -345,10 +345,14 @@ PITWISE_TARGET_AVX2 inline __m256i four_steps_256(__m256i state, __m256i v) {
     const __m256i second_k = _mm256_madd_epi16(_mm256_maddubs_epi16(second, _mm256_set1_epi32(kPairWeights)),
                                                _mm256_set1_epi32(kPartWeights));
     const __m256i k = fold_256(fold_256(_mm256_add_epi32(first_k, second_k)));
-    __m256i q = add_mod_256(k, rotl8_256(up_one_256(k, zero), true));
-    q = add_mod_256(q, _mm256_blend_epi32(  // lanes up by 2, rotated by 16: not at all
-                           _mm256_permutevar8x32_epi32(q, _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5)), zero, 3));
-    q = add_mod_256(q, _mm256_permute2x128_si256(q, q, 0x08));  // lanes up by 4, rotated by 32: not at all
+    // Q by the two prefix sums by parity, as the AVX-512 block takes it
+    // (below): P over 4 parts at most, below 2^19; Q below 2^28, brought to
+    // 0..65535 by two folds.
+    __m256i sums_by_parity = _mm256_add_epi32(
+        k, _mm256_blend_epi32(_mm256_permutevar8x32_epi32(k, _mm256_setr_epi32(0, 0, 0, 1, 2, 3, 4, 5)), zero, 3));
+    sums_by_parity = _mm256_add_epi32(sums_by_parity, _mm256_permute2x128_si256(sums_by_parity, sums_by_parity, 0x08));
+    const __m256i q = fold_256(fold_256(
+        _mm256_add_epi32(sums_by_parity, _mm256_slli_epi32(up_one_256(sums_by_parity, zero), 8))));
     const __m256i start = _mm256_set1_epi32(r);
     const __m256i ends = add_mod_256(rotl8_256(start, false), q);
     const __m256i exact = four_steps_256(four_steps_256(up_one_256(ends, start), first), second);
@@ -357,11 +361,11 @@ PITWISE_TARGET_AVX2 inline __m256i four_steps_256(__m256i state, __m256i v) {
         advanced = 64;
         return add_end_around(r, static_cast<std::uint16_t>(_mm256_extract_epi16(q, 14)));
     }
-    const int part = std::countr_one(agree) & 7;  // the first that failed: below 8
-    advanced = 8 * static_cast<std::size_t>(part + 1);
-    alignas(32) std::uint32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), exact);
-    return static_cast<std::uint16_t>(lanes[part]);
+    // The first part that failed (below 8): its exact end from its lane.
+    const unsigned part = std::countr_one(agree) & 7;
+    advanced = 8 * std::size_t{part + 1};
+    const __m256i end = _mm256_permutevar8x32_epi32(exact, _mm256_set1_epi32(static_cast<int>(part)));
+    return static_cast<std::uint16_t>(_mm256_cvtsi256_si32(end));
 }
 
 PITWISE_SUMS_IN_BLOCKS(sums_avx2, PITWISE_TARGET_AVX2, 64, block_avx2)
