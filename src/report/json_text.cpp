@@ -16,10 +16,10 @@ using namespace json_bytes;
 enum class TextBytes : std::uint8_t { utf8, latin1 };
 
 // `text` escaped at `out`, which has room for six bytes a byte (the longest
-// escape, \u00XX); the end of it. Runs of plain bytes are
-// copied eight at a time as they are tested, the last few of a run with
-// the last eight bytes of the text, again over bytes already copied; every
-// other byte goes through the escapes.
+// escape, \u00XX); the end of it. Runs of plain bytes are copied eight at
+// a time as they are tested, the last few of a run with the last eight
+// bytes of the text, again over bytes already copied; every other byte
+// goes through the escapes.
 template <TextBytes kBytes>
 char* escaped(char* out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";

@@ -87,8 +87,9 @@ private:
         }
     }
 
-    // The key and the value of any other type. Apart from member, which
-    // most values leave at once, so that it needs few registers.
+    // The key and the value of any other type: kept out of the loop over
+    // the members, which most values leave at once, so that the loop needs
+    // few registers.
     [[gnu::noinline]] void keyed(std::size_t field, FieldValue value) {
         if (value.type() == FieldValue::Type::present && kPlan.rows[field].kind == FieldKind::inline_group) {
             members(field);
