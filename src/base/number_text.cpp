@@ -3,13 +3,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <version>
 
 #if !defined(__cpp_lib_to_chars)
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #endif
 
 namespace pitwise {
@@ -44,31 +45,59 @@ void append_c_text(std::string& out, const char* text, int length) {
 // While value * 10^k stays below 2^44 an error of the product is below 2^-9
 // and the window of texts that read back below 2^-8, so the nearest n is the
 // one text with k decimals that can, and none with fewer was missed.
-bool append_few_decimals(std::string& out, double value) {
+//
+// The nearest n is found as the whole part of the product plus a half: the
+// product is exact enough for that, and where it lies halfway (where a
+// rounding to even would pick the other neighbour) neither neighbour reads
+// back, so the choice changes nothing.
+//
+// Below 2^44 / 10^9 the nine-decimal n9 alone tells the answer: the k of
+// the text, if any, has n9 end in 9 - k zeros (the errors above are far
+// below a half there), so no k with fewer decimals than n9's digits
+// reads back; and every k from those on finds the same number n9 / 10^9,
+// which reads back for all of them or for none.
+// n / 10^decimals, the sign of `value` before it: the digits of n (at most
+// sixteen), with the point put in after those of the whole part. The
+// digits are moved in two pieces of sixteen bytes, the second over the end
+// of the first.
+char* write_decimals(char* out, double value, std::uint64_t n, int decimals) {
+    char digits[32] = {};
+    const auto size = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    const std::size_t whole = size - static_cast<std::size_t>(decimals);  // from 1: the value is from 1 on
+    char* at = out;
+    if (value < 0) *at++ = '-';
+    static_assert(1 + 16 + 1 + 16 <= kShortestRoom, "the pieces fit the room");
+    std::memcpy(at, digits, 16);
+    at[whole] = '.';
+    std::memcpy(at + whole + 1, digits + whole, 16);
+    return at + size + 1;
+}
+
+char* write_few_decimals(char* out, double value) {
     const double magnitude = std::fabs(value);
-    if (!(magnitude >= 1 && magnitude < 1e6) || magnitude == std::floor(magnitude)) return false;
+    if (!(magnitude >= 1 && magnitude < 1e6) || magnitude == std::floor(magnitude)) return nullptr;
     constexpr double kLimit = 17592186044416.0;  // 2^44
+    const double nine = magnitude * 1e9;
+    if (nine < kLimit) {
+        constexpr double kScales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+        auto n = static_cast<std::uint64_t>(static_cast<std::int64_t>(nine + 0.5));
+        int decimals = 9;
+        while (decimals > 1 && n % 10 == 0) {
+            n /= 10;
+            --decimals;
+        }
+        if (static_cast<double>(n) / kScales[decimals] != magnitude) return nullptr;
+        return write_decimals(out, value, n, decimals);
+    }
     std::uint64_t scale = 10;
     for (int decimals = 1; decimals <= 9; ++decimals, scale *= 10) {
         const double scaled = magnitude * static_cast<double>(scale);
-        if (scaled >= kLimit) return false;
-        const double digits = std::nearbyint(scaled);
-        if (digits / static_cast<double>(scale) != magnitude) continue;
-        const auto n = static_cast<std::uint64_t>(digits);
-        char text[40];
-        char* end = text;
-        if (value < 0) *end++ = '-';
-        end = std::to_chars(end, text + sizeof text, n / scale).ptr;
-        *end++ = '.';
-        std::uint64_t fraction = n % scale;
-        for (int at = decimals - 1; at >= 0; --at) {
-            end[at] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        out.append(text, static_cast<std::size_t>(end + decimals - text));
-        return true;
+        if (scaled >= kLimit) return nullptr;
+        const auto n = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled + 0.5));
+        if (static_cast<double>(n) / static_cast<double>(scale) != magnitude) continue;
+        return write_decimals(out, value, n, decimals);
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
@@ -94,14 +123,31 @@ std::string fixed_text(double value, int decimals) {
     return text;
 }
 
-void append_shortest(std::string& out, double value) {
-    if (append_few_decimals(out, value)) return;
-    char text[40];
+char* write_shortest(char* out, double value) {
+    if (char* end = write_few_decimals(out, value)) return end;
 #if defined(__cpp_lib_to_chars)
     // general: plain digits unless the exponent is below -4 or past the digits, as %g chooses
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general);
-    if (result.ec == std::errc()) out.append(text, result.ptr);
+    const auto result = std::to_chars(out, out + kShortestRoom, value, std::chars_format::general);
+    return result.ec == std::errc() ? result.ptr : out;
 #else
+    std::string text;
+    append_shortest(text, value);
+    const std::size_t size = std::min(text.size(), kShortestRoom);
+    std::memcpy(out, text.data(), size);
+    return out + size;
+#endif
+}
+
+void append_shortest(std::string& out, double value) {
+#if defined(__cpp_lib_to_chars)
+    char text[kShortestRoom];
+    out.append(text, write_shortest(text, value));
+#else
+    char text[kShortestRoom];
+    if (const char* end = write_few_decimals(text, value)) {
+        out.append(text, static_cast<std::size_t>(end - text));
+        return;
+    }
     // The shortest of 15, 16 and 17 significant digits that reads back.
     int length = 0;
     for (int precision = 15; precision <= 17; ++precision) {

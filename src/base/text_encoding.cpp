@@ -52,6 +52,11 @@ bool is_valid_utf8(std::string_view bytes) {
 std::string utf8_or_latin1(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
+    append_utf8_or_latin1(out, bytes);
+    return out;
+}
+
+void append_utf8_or_latin1(std::string& out, std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t length = decode_utf8(bytes).length;
         if (length != 0) {
@@ -62,7 +67,6 @@ std::string utf8_or_latin1(std::string_view bytes) {
             bytes.remove_prefix(1);
         }
     }
-    return out;
 }
 
 std::optional<std::string> utf8_to_latin1(std::string_view utf8) {

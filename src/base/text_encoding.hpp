@@ -45,6 +45,7 @@ bool is_valid_utf8(std::string_view bytes);
 // well-formed UTF-8 sequence as it is, and every other byte read as
 // ISO 8859-1 on its own. "Gr\xC3\xBC\xC3\x9F" "e-\xFF" gives "Grüße-ÿ".
 std::string utf8_or_latin1(std::string_view bytes);
+void append_utf8_or_latin1(std::string& out, std::string_view bytes);
 
 // The ISO 8859-1 form of UTF-8 text when every character of it lies in
 // ISO 8859-1 (U+0000 to U+00FF): "\xC3\x89t\xC3\xA9" gives "\xC9t\xE9".

@@ -22,7 +22,8 @@ void append_integer(std::string& out, std::int64_t value) {
 }
 
 // The value of a column, or null when an object, group or list above it is
-// not in the record.
+// not in the record. A text it views is good until the next value is read
+// (FieldAt::kept).
 FieldValue column_value(const ColumnRef& column, FieldAt& at) {
     at.item = column.items;
     std::array<std::size_t, 8> above{};
@@ -78,7 +79,8 @@ std::string defended_cell_text(const ColumnRef& column, const FieldValue& value)
 void write_csv_header(OutputSink& out) { out.write(csv_header_row(kCsvColumnNames)); }
 
 void write_csv_row(OutputSink& out, std::string_view file_name, const FileFacts& facts) {
-    FieldAt at{facts, file_name};
+    std::string scratch;
+    FieldAt at{facts, file_name, scratch, true};
     std::string line;
     for (std::size_t i = 0; i < kCsvColumnCount; ++i) {
         if (i > 0) line.push_back(',');
@@ -112,7 +114,8 @@ bool csv_column_numeric(std::size_t column) {
 }
 
 std::string csv_cell(std::size_t column, const FileFacts& facts, std::string_view file_name) {
-    FieldAt at{facts, file_name};
+    std::string scratch;
+    FieldAt at{facts, file_name, scratch, true};
     return cell_text(kCsvColumns[column], column_value(kCsvColumns[column], at));
 }
 

@@ -137,7 +137,11 @@ inline constexpr std::string_view flag_word(FlagWords words, bool value) {
     return {};
 }
 
-// A value read from a record for one field.
+// A value read from a record for one field: a plain value of 16 bytes,
+// returned in registers and never destroyed. A text is viewed, never held:
+// it lives in the record, in a literal, or in the scratch string the writer
+// lends through FieldAt (FieldAt::kept), where it stays until the writer
+// reads the next value.
 class FieldValue {
 public:
     enum class Type : std::uint8_t {
@@ -154,88 +158,93 @@ public:
         no_time,  // a time the file does not hold, shown "n/a"
     };
 
-    static FieldValue absent() { return FieldValue(Type::absent); }
-    static FieldValue null() { return FieldValue(Type::null); }
-    static FieldValue present_if(bool present) { return FieldValue(present ? Type::present : Type::null); }
-    // `cell` is the CSV cell of a list shown in one cell.
-    static FieldValue items(std::size_t count, std::string cell = {}) {
-        FieldValue v(Type::items);
-        v.number_ = static_cast<std::int64_t>(count);
-        v.owned_ = std::move(cell);
+    static constexpr FieldValue absent() { return FieldValue(Type::absent); }
+    static constexpr FieldValue null() { return FieldValue(Type::null); }
+    static constexpr FieldValue present_if(bool present) { return FieldValue(present ? Type::present : Type::null); }
+    // `cell` is the CSV cell of a list shown in one cell (a literal, or a
+    // text FieldAt::kept).
+    static constexpr FieldValue items(std::size_t count, std::string_view cell = {}) {
+        FieldValue v = viewed(Type::items, cell);
+        v.count_ = static_cast<std::uint16_t>(count);
         return v;
     }
-    static FieldValue flag(bool value) {
+    static constexpr FieldValue flag(bool value) {
         FieldValue v(Type::flag);
         v.number_ = value ? 1 : 0;
         return v;
     }
-    static FieldValue number(std::int64_t value) {
+    static constexpr FieldValue number(std::int64_t value) {
         FieldValue v(Type::number);
         v.number_ = value;
         return v;
     }
     template <typename T>
-    static FieldValue number_or_null(const std::optional<T>& value) {
+    static constexpr FieldValue number_or_null(const std::optional<T>& value) {
         return value ? number(static_cast<std::int64_t>(*value)) : null();
     }
-    static FieldValue real(double value) {
+    static constexpr FieldValue real(double value) {
         FieldValue v(Type::real);
         v.real_ = value;
         return v;
     }
-    // Text that outlives the value: in the record, or a literal.
-    static FieldValue text(std::string_view utf8) { return viewed(Type::utf8, utf8); }
+    // Text that outlives the value: in the record, a literal, or kept by FieldAt::kept.
+    static constexpr FieldValue text(std::string_view utf8) { return viewed(Type::utf8, utf8); }
     template <typename T, typename = std::enable_if_t<std::is_same_v<T, std::string>>>
-    static FieldValue text(T&&) = delete;  // a temporary string would dangle: owned_text keeps it
-    static FieldValue owned_text(std::string utf8) {
-        FieldValue v(Type::utf8);
-        v.owned_ = std::move(utf8);
-        v.owns_ = true;
-        return v;
-    }
-    static FieldValue latin1(std::string_view latin1) { return viewed(Type::latin1, latin1); }
-    static FieldValue time(std::uint32_t raw) {
+    static FieldValue text(T&&) = delete;  // a temporary string would dangle: FieldAt::kept keeps it
+    static constexpr FieldValue latin1(std::string_view latin1) { return viewed(Type::latin1, latin1); }
+    static constexpr FieldValue time(std::uint32_t raw) {
         FieldValue v(Type::time);
         v.number_ = raw;
         return v;
     }
-    static FieldValue time_or_none(const std::optional<std::uint32_t>& raw) {
+    static constexpr FieldValue time_or_none(const std::optional<std::uint32_t>& raw) {
         return raw ? time(*raw) : FieldValue(Type::no_time);
     }
 
-    Type type() const { return type_; }
-    bool is_set() const { return type_ != Type::absent && type_ != Type::null; }
-    bool flag_value() const { return number_ != 0; }
-    std::int64_t number_value() const { return number_; }
-    std::size_t item_count() const { return static_cast<std::size_t>(number_); }
-    std::uint32_t raw_time() const { return static_cast<std::uint32_t>(number_); }
-    double real_value() const { return real_; }
+    constexpr Type type() const { return type_; }
+    constexpr bool is_set() const { return type_ != Type::absent && type_ != Type::null; }
+    constexpr bool flag_value() const { return number_ != 0; }
+    constexpr std::int64_t number_value() const { return number_; }
+    constexpr std::size_t item_count() const { return count_; }
+    constexpr std::uint32_t raw_time() const { return static_cast<std::uint32_t>(number_); }
+    constexpr double real_value() const { return real_; }
     // The text of utf8 and latin1 values; the cell of a list.
-    std::string_view text_value() const { return owns_ || type_ == Type::items ? owned_ : view_; }
+    constexpr std::string_view text_value() const { return {text_, size_}; }
 
 private:
-    explicit FieldValue(Type type) : type_(type) {}
-    static FieldValue viewed(Type type, std::string_view text) {
+    constexpr explicit FieldValue(Type type) : type_(type) {}
+    static constexpr FieldValue viewed(Type type, std::string_view text) {
         FieldValue v(type);
-        v.view_ = text;
+        v.text_ = text.data();
+        v.size_ = static_cast<std::uint32_t>(text.size());
         return v;
     }
 
+    union {
+        std::int64_t number_ = 0;
+        double real_;
+        const char* text_;
+    };
+    std::uint32_t size_ = 0;   // a text's bytes
+    std::uint16_t count_ = 0;  // a list's items: the longest list, the field, has 22
     Type type_;
-    bool owns_ = false;
-    std::int64_t number_ = 0;
-    double real_ = 0;
-    std::string_view view_;
-    std::string owned_;
 };
+static_assert(sizeof(FieldValue) == 16 && std::is_trivially_copyable_v<FieldValue> &&
+                  std::is_trivially_destructible_v<FieldValue>,
+              "a FieldValue comes back from its getter in two registers");
 
 // Where a field is read: the file's record and name, and the items of the
 // lists being written (the outermost list first). The writers call a
 // field's getter only when every object, group and list above it is
 // present, so a getter may take them for granted.
+//
+// A text made for a value goes to the writer's scratch string (kept): the
+// writer uses each value before it reads the next one, from any row.
 struct FieldAt {
     const FileFacts& facts;
     std::string_view file_name;
+    std::string& scratch;
+    bool cells = false;  // the CSV's cells of lists shown in one cell are wanted
     std::array<std::size_t, 2> item{};
 
     const ReportFacts& report() const { return *facts.report(); }
@@ -249,6 +258,17 @@ struct FieldAt {
     const ControlFacts& control() const { return controller().controls[item[0]]; }
     const SetupFacts& setup() const { return *report().setup; }
     const PitStrategy& pit() const { return *setup().pit_strategy; }
+
+    // `text` copied to the scratch string, as a value.
+    FieldValue kept(std::string_view text) const {
+        scratch.assign(text);
+        return FieldValue::text(scratch);
+    }
+    // The scratch string emptied, for a text to be made in it.
+    std::string& scratch_text() const {
+        scratch.clear();
+        return scratch;
+    }
 };
 
 using FieldGetter = FieldValue (*)(const FieldAt&);

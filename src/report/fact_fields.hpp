@@ -29,14 +29,14 @@ namespace pitwise {
 inline constexpr std::string_view kRecordSchemaId = "urn:uuid:3b3e256a-26a9-4fb1-928b-b362b7993b8a";
 
 // 32 lower-case hexadecimal digits, the bytes in their order (high half first).
-inline std::string image_digest_text(const ImageDigest& digest) {
+inline void append_image_digest_text(std::string& out, const ImageDigest& digest) {
     constexpr std::string_view kHex = "0123456789abcdef";
-    std::string text;
-    for (const std::uint8_t b : digest) {
-        text.push_back(kHex[b >> 4]);
-        text.push_back(kHex[b & 0xF]);
+    char text[2 * sizeof(ImageDigest)];
+    for (std::size_t i = 0; i < sizeof(ImageDigest); ++i) {
+        text[2 * i] = kHex[digest[i] >> 4];
+        text[2 * i + 1] = kHex[digest[i] & 0xF];
     }
-    return text;
+    out.append(text, sizeof text);
 }
 
 namespace fact_fields_detail {
@@ -49,8 +49,8 @@ constexpr std::uint8_t kNullable = kNullableMark, kOptional = kOptionalMark;
 inline LapTimes hotlap_lap(const At& a) { return hotlap_lap_shown(*a.hotlap()); }
 inline const FieldCar& car_of(const At& a) { return a.report().field->cars[a.item[0]]; }
 template <TimeText (*Text)(std::uint32_t)>
-V time_text_or_null(const std::optional<std::uint32_t>& ms) {
-    return ms ? V::owned_text(std::string(Text(*ms).view())) : V::null();
+V time_text_or_null(const At& a, const std::optional<std::uint32_t>& ms) {
+    return ms ? a.kept(Text(*ms).view()) : V::null();
 }
 inline V split_of(const LapTimes& lap, std::uint32_t Splits::*split) {
     return lap.splits ? V::time((*lap.splits).*split) : V::null();
@@ -59,7 +59,10 @@ inline V split_of(const LapTimes& lap, std::uint32_t Splits::*split) {
 // clang-format off
 inline constexpr FactField kFactFields[] = {
     // Every record.
-    field_row(0, "file", "file", K::text, [](const At& a) { return V::owned_text(utf8_or_latin1(a.file_name)); })
+    field_row(0, "file", "file", K::text, [](const At& a) {
+        std::string& name = a.scratch_text();
+        append_utf8_or_latin1(name, a.file_name);
+        return V::text(name); })
             .described(
                 "The file name as given on the command line, as UTF-8: its valid UTF-8 sequences as they are, and "
                 "any other byte read as ISO 8859-1."),
@@ -79,7 +82,7 @@ inline constexpr FactField kFactFields[] = {
             .described("", R"("enum": ["checksum error"])"),
     field_row(0, "message", "message", K::text, [](const At& a) {
         return record_status(a.facts) == "reported"
-                   ? V::absent() : V::owned_text(utf8_or_latin1(record_message(a.facts, a.file_name))); },
+                   ? V::absent() : a.kept(utf8_or_latin1(record_message(a.facts, a.file_name))); },
         kOptional)
             .described(
                 "Present unless the status is `reported`. For `error`, exactly the text the text report prints after "
@@ -104,7 +107,7 @@ inline constexpr FactField kFactFields[] = {
                 "the game data, or the player's car id or track lies outside the setup store.",
                 R"("enum": ["session_not_started", "player_car_not_found", "controller_log_past_image", "no_setup_stored"])"),
         field_row(2, "text", "report_end_text", K::text,
-            [](const At& a) { return V::owned_text(report_end_text(a.report())); })
+            [](const At& a) { return a.kept(report_end_text(a.report())); })
             .described(
                 "The line the text report prints there, without its indent (`Session has not been started yet`, "
                 "`Player's car not found`, `Internal error! Error code 1`, `No setup stored for car id 63 at track "
@@ -115,7 +118,7 @@ inline constexpr FactField kFactFields[] = {
             [](const At& a) { return V::number(a.session().release); })
             .described("The release in hundredths: 100 or 113 when detected, else the number given with -z."),
         field_row(2, "text", "release", K::report_text, [](const At& a) {
-            return V::owned_text(release_text(a.session().release)); })
+            return a.kept(release_text(a.session().release)); })
             .described("The release as the report shows it (`%.2f` of hundredths / 100): `1.00`, `1.13`."),
         flag_row(2, "forced", "release_forced", [](const At& a) { return V::flag(a.session().release_forced); })
             .described("True when the release was given with -z rather than detected."),
@@ -156,7 +159,7 @@ inline constexpr FactField kFactFields[] = {
                 "256 / divisor, exactly as computed (a double); null for a divisor of 0, whose rate is infinite, "
                 "which JSON cannot hold."),
         field_row(2, "text", "frame_rate_text", K::report_text, [](const At& a) {
-            return V::owned_text(frame_rate_text(a.session().frame_rate)); })
+            return a.kept(frame_rate_text(a.session().frame_rate)); })
             .described("The rate as the report shows it, with one decimal (`25.6`; `inf` for a divisor of 0)."),
       field_row(1, "race_type", "", K::object, [](const At&) { return V::present_if(true); })
             .described("The kind of event: its index and name (`???` outside 0..4)."),
@@ -198,7 +201,7 @@ inline constexpr FactField kFactFields[] = {
               [](const At& a) { return V::number(a.session().timed->time_left); })
             .described("The time left as the game counts it.", R"("minimum": 0)"),
           field_row(3, "time_left_hex", "session_timed_time_left_hex", K::report_text, [](const At& a) {
-              return V::owned_text(time_left_text(*a.session().timed)); })
+              return a.kept(time_left_text(*a.session().timed)); })
             .described("The same in lower-case hexadecimal, as the report shows it (`5a3`)."),
       field_row(1, "weather", "", K::object, [](const At&) { return V::present_if(true); })
             .described("The weather setting."),
@@ -319,7 +322,7 @@ inline constexpr FactField kFactFields[] = {
         list_row(2, "aids", "", 8, ItemNames::aid_words, [](const At&) { return V::items(8); })
             .described("The eight driver aids, F1 to F8 in order."),
           field_row(3, "key", "%s_key", K::word, [](const At& a) {
-              return V::owned_text(std::string{'F', static_cast<char>('1' + a.item[0])}); })
+              return V::text(std::string_view("F1F2F3F4F5F6F7F8").substr(2 * a.item[0], 2)); })
             .described(
                 "The game's key for the aid, F1 to F8.", R"("enum": ["F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"])"),
           field_row(3, "name", "%s_name", K::word, [](const At& a) { return V::latin1(a.aid().name); })
@@ -390,7 +393,7 @@ inline constexpr FactField kFactFields[] = {
             [](const At& a) { return V::real(a.setup().front_percent); })
             .described("The front share in percent: 50 - balance / 8."),
         field_row(2, "balance_text", "balance_text", K::report_text, [](const At& a) {
-            return V::owned_text(balance_text(a.setup())); })
+            return a.kept(balance_text(a.setup())); })
             .described("The balance as the report shows it (`R53.500:46.500F`)."),
         list_row(2, "row_of_six", "", 6, ItemNames::numbered, [](const At&) { return V::items(6); })
             .described("The six setup numbers after the balance."),
@@ -414,7 +417,7 @@ inline constexpr FactField kFactFields[] = {
                     kNullable)
             .described("The table's value; null for an index past the table."),
           field_row(3, "text", "arb_front_text", K::report_text,
-              [](const At& a) { return V::owned_text(arb_front_text(a.setup())); })
+              [](const At& a) { return a.kept(arb_front_text(a.setup())); })
             .described(
                 "The value as the report shows it, zero-padded (`03000`, `0150`), or question marks past the table."),
         field_row(2, "arb_rear", "", K::object, [](const At&) { return V::present_if(true); })
@@ -427,7 +430,7 @@ inline constexpr FactField kFactFields[] = {
                     kNullable)
             .described("The table's value; null for an index past the table."),
           field_row(3, "text", "arb_rear_text", K::report_text,
-              [](const At& a) { return V::owned_text(arb_rear_text(a.setup())); })
+              [](const At& a) { return a.kept(arb_rear_text(a.setup())); })
             .described(
                 "The value as the report shows it, zero-padded (`03000`, `0150`), or question marks past the table."),
         field_row(2, "tyre", "", K::object, [](const At&) { return V::present_if(true); })
@@ -459,7 +462,9 @@ inline constexpr FactField kFactFields[] = {
                 return V::number(a.setup().wheel_table[a.item[1]][a.item[0]]); })
             .described("A stored byte.", R"("minimum": 0, "maximum": 255)"),
           field_row(3, "text", "wheel_%s", K::report_text, [](const At& a) {
-              return V::owned_text(wheel_text(a.setup(), a.item[0])); })
+              std::string& text = a.scratch_text();
+              append_wheel_text(text, a.setup(), a.item[0]);
+              return V::text(text); })
             .described("The wheel as the report shows it (`07/12/8/04/10/0520/60.0`)."),
         // A race only.
         field_row(2, "pit_strategy", "", K::object, [](const At& a) {
@@ -472,7 +477,8 @@ inline constexpr FactField kFactFields[] = {
             .described("The plan's number of stops as stored (may exceed the four it holds).", R"("minimum": 0)"),
           // the first four stops' percentages; the cell adds ", ..." when more stops are planned
           list_row(3, "pit_stop_percents", "pit_stop_percents", 0, ItemNames::one_cell, [](const At& a) {
-              return V::items(a.pit().shown_stops(), stop_percents_text(a.pit())); })
+              const std::size_t stops = a.pit().shown_stops();
+              return a.cells ? V::items(stops, a.kept(stop_percents_text(a.pit())).text_value()) : V::items(stops); })
             .described(
                 "The percentage stored for each of the first `pit_stops` stops, at most four (the CSV's cell shows "
                 "them as `50%, 30%` and adds `, ...` when more stops are planned).", R"("maxItems": 4)"),
@@ -511,12 +517,12 @@ inline constexpr FactField kFactFields[] = {
         field_row(2, "race_time_ms", "", K::count, [](const At& a) {
             return V::number_or_null(car_of(a).race_time_ms); }, kNullable)
             .described("The race time in milliseconds; null when stored as no time or the car id cannot be placed."),
-        field_row(2, "race_time", "", K::report_text, [](const At& a) { return time_text_or_null<race_time_text>(car_of(a).race_time_ms); },
+        field_row(2, "race_time", "", K::report_text, [](const At& a) { return time_text_or_null<race_time_text>(a, car_of(a).race_time_ms); },
                   kNullable)
             .described("The race time as the report shows it (`0h52m11.345s`)."),
         field_row(2, "gap", "", K::report_text, [](const At& a) {
             const FieldCar& car = car_of(a);
-            return car.gap ? V::owned_text(field_gap_text(car.gap)) : V::null(); }, kNullable)
+            return car.gap ? a.kept(field_gap_text(car.gap)) : V::null(); }, kNullable)
             .described(
                 "Behind the leader: `+12.345` or `+1:02.345` in time, `+1 lap` or `+2 laps` for a car that has "
                 "completed fewer laps in a race; behind the leader's qualifying time (its fastest lap when it has "
@@ -532,7 +538,7 @@ inline constexpr FactField kFactFields[] = {
         field_row(2, "fastest_lap_ms", "", K::count, [](const At& a) {
             return V::number_or_null(car_of(a).fastest_lap_ms); }, kNullable)
             .described("The fastest lap in milliseconds; null when stored as no time."),
-        field_row(2, "fastest_lap", "", K::report_text, [](const At& a) { return time_text_or_null<lap_time_text>(car_of(a).fastest_lap_ms); },
+        field_row(2, "fastest_lap", "", K::report_text, [](const At& a) { return time_text_or_null<lap_time_text>(a, car_of(a).fastest_lap_ms); },
                   kNullable)
             .described("The fastest lap as the report shows it (`1:28.334`)."),
         field_row(2, "split1_ms", "", K::count, [](const At& a) { return V::number_or_null(car_of(a).split1_ms); },
@@ -552,7 +558,7 @@ inline constexpr FactField kFactFields[] = {
             return V::number_or_null(car_of(a).qualifying_time_ms); }, kNullable)
             .described("The qualifying time in milliseconds; null without a qualifying lap (stored as 0)."),
         field_row(2, "qualifying_time", "", K::report_text, [](const At& a) {
-            return time_text_or_null<lap_time_text>(car_of(a).qualifying_time_ms); }, kNullable)
+            return time_text_or_null<lap_time_text>(a, car_of(a).qualifying_time_ms); }, kNullable)
             .described("The qualifying time as the report shows it."),
         field_row(2, "pit_stops", "", K::count, [](const At& a) { return V::number(car_of(a).pit_stops); })
             .described("Pit stops made so far."),
@@ -585,7 +591,10 @@ inline constexpr FactField kFactFields[] = {
 
     // Every record: the digest of the game image, when it was read.
     field_row(0, "image_digest", "image_digest", K::digest, [](const At& a) {
-        return a.facts.image_digest ? V::owned_text(image_digest_text(*a.facts.image_digest)) : V::null(); },
+        if (!a.facts.image_digest) return V::null();
+        std::string& text = a.scratch_text();
+        append_image_digest_text(text, *a.facts.image_digest);
+        return V::text(text); },
         kNullable)
             .described(
                 "The XXH3-128 digest of the unpacked game image (the file's body after unpacking, its header and "

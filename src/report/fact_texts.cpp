@@ -61,10 +61,15 @@ std::string arb_front_text(const SetupFacts& setup) {
 std::string arb_rear_text(const SetupFacts& setup) { return setup.arb_rear ? padded(*setup.arb_rear, 4) : "????"; }
 
 std::string wheel_text(const SetupFacts& setup, std::size_t wheel) {
+    std::string out;
+    append_wheel_text(out, setup, wheel);
+    return out;
+}
+
+void append_wheel_text(std::string& out, const SetupFacts& setup, std::size_t wheel) {
     // "%02d/%d/%d/%02d/%02d/%04d/" and the last value halved with one decimal,
     // written digit by digit: the values are stored bytes, never negative
     const auto value = [&](std::size_t row) { return static_cast<unsigned>(setup.wheel_table[row][wheel]); };
-    std::string out;
     const auto append = [&out](unsigned number, std::size_t width) {
         char digits[8];
         const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
@@ -81,7 +86,6 @@ std::string wheel_text(const SetupFacts& setup, std::size_t wheel) {
     out.push_back('/');
     append(value(6) / 2, 1);
     out += value(6) % 2 != 0 ? ".5" : ".0";
-    return out;
 }
 
 std::string stop_percents_text(const PitStrategy& pit) {

@@ -22,6 +22,7 @@ std::string arb_front_text(const SetupFacts& setup);
 std::string arb_rear_text(const SetupFacts& setup);
 // One wheel's seven values as the report shows them: "12/3/4/05/06/0070/3.5".
 std::string wheel_text(const SetupFacts& setup, std::size_t wheel);
+void append_wheel_text(std::string& out, const SetupFacts& setup, std::size_t wheel);
 // "50%, 30%", and ", ..." past the four stored.
 std::string stop_percents_text(const PitStrategy& pit);
 // A session's minutes left, in hex as the report shows it.

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/json_bytes.hpp"
+
 namespace pitwise {
 
 // Appends `utf8` as a JSON string literal, quotes included: `"` and `\`
@@ -76,23 +78,23 @@ public:
     // A key and its value, a whole number, true, false or null, written at once.
     JsonBuilder& key_integer(const JsonKey& key, std::int64_t value) {
         char* at = member_start(key);
-        return value_end(std::to_chars(at, room_ + kRoom, value).ptr);
+        return member_end(std::to_chars(at, room_ + kRoom, value).ptr);
     }
     JsonBuilder& key_boolean(const JsonKey& key, bool value) {
         char* at = member_start(key);
         // "true" and "false" both copied, five bytes; the length says which.
         std::memcpy(at, value ? "true\0" : "false", 5);
-        return value_end(at + (value ? 4 : 5));
+        return member_end(at + (value ? 4 : 5));
     }
     JsonBuilder& key_null(const JsonKey& key) {
         char* at = member_start(key);
         std::memcpy(at, "null", 4);
-        return value_end(at + 4);
+        return member_end(at + 4);
     }
 
-    JsonBuilder& string(std::string_view utf8);
+    JsonBuilder& string(std::string_view utf8) { return short_plain(utf8) ? *this : quoted(utf8, false); }
     // Text as the game stores it, in ISO 8859-1: written as UTF-8.
-    JsonBuilder& latin1(std::string_view latin1);
+    JsonBuilder& latin1(std::string_view latin1) { return short_plain(latin1) ? *this : quoted(latin1, true); }
     JsonBuilder& integer(std::int64_t value) {
         char* at = small_room();
         if (need_comma_) *at++ = ',';
@@ -116,9 +118,42 @@ public:
 
 private:
     static constexpr std::size_t kRoom = 4096;
-    // Room for a comma, a key and a number's digits or a word.
+    // Room for a comma, a key and a number's digits or a word, or a comma
+    // and a double's shortest text (base/number_text.hpp).
     static constexpr std::size_t kSmallPiece = 1 + JsonKey::kRoom + 24;
 
+    // The string literal of a text in UTF-8, or in ISO 8859-1 (`latin1`).
+    JsonBuilder& quoted(std::string_view text, bool latin1);
+    // The same for most texts, short and plain (a name, a time), whichever
+    // they are in: tested and copied in at most two words, which may
+    // overlap. False, and nothing written, for any other.
+    bool short_plain(std::string_view text) {
+        const std::size_t size = text.size();
+        if (size > 16 || kRoom - used_ < 16 + 3) return false;
+        const char* in = text.data();
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+        if (size >= 8) {
+            std::memcpy(&first, in, sizeof first);
+            std::memcpy(&last, in + size - 8, sizeof last);
+        } else {
+            first = last = json_bytes::short_text_word(in, size);
+        }
+        if (!json_bytes::plain_json_words(first, last)) return false;
+        char* out = room_ + used_;
+        if (need_comma_) *out++ = ',';
+        *out++ = '"';
+        if (size >= 8) {
+            std::memcpy(out, &first, sizeof first);
+            std::memcpy(out + size - 8, &last, sizeof last);
+        } else {
+            json_bytes::copy_short_text(out, in, size);
+        }
+        out += size;
+        *out++ = '"';
+        value_end(out);
+        return true;
+    }
     // The room's free bytes, at least kSmallPiece of them.
     char* small_room() {
         if (kRoom - used_ < kSmallPiece) spill();
@@ -153,6 +188,12 @@ private:
         std::memcpy(at, key.text, JsonKey::kRoom);
         return at + key.size;
     }
+    // A member ends at `end` in the room: inside an object, so never whole.
+    JsonBuilder& member_end(char* end) {
+        used_ = static_cast<std::size_t>(end - room_);
+        need_comma_ = true;
+        return *this;
+    }
     // A value ends at `end` in the room; a value of the top level is whole.
     JsonBuilder& value_end(char* end) {
         used_ = static_cast<std::size_t>(end - room_);
@@ -177,7 +218,6 @@ private:
     }
 
     std::string& out_;
-    std::string scratch_;
     std::size_t used_ = 0;
     std::uint32_t depth_ = 0;
     bool need_comma_ = false;

@@ -12,15 +12,19 @@ namespace pitwise {
 namespace {
 
 // What the writer needs of each row, found once when the library is
-// compiled: the row after its members, its key as JSON text (`"key":`), the
+// compiled, side by side for the loop over the members: the row's getter
+// and kind, the row after its members, its key as JSON text (`"key":`), the
 // slot of FieldAt::item its items take and whether they are plain values.
 struct RowPlan {
-    std::size_t end = 0;
+    FieldGetter get = nullptr;
     JsonKey key;
+    std::uint16_t end = 0;
+    FieldKind kind = FieldKind::text;
     std::uint8_t level = 0;
     bool values = false;
 };
 static_assert(sizeof(FactField::key) + 2 <= JsonKey::kRoom, "every key's JSON text fits a JsonKey");
+static_assert(kFactFieldCount < 0xFFFF, "a row's end fits RowPlan::end");
 
 // Plain arrays: see FieldTree (report/field_names.hpp).
 struct RecordPlan {
@@ -31,7 +35,9 @@ constexpr RecordPlan record_plan() {
     RecordPlan plan;
     for (std::size_t field = 0; field < kFactFieldCount; ++field) {
         RowPlan& row = plan.rows[field];
-        row.end = field_end(field);
+        row.get = kFactFields[field].get;
+        row.kind = kFactFields[field].kind;
+        row.end = static_cast<std::uint16_t>(field_end(field));
         row.key = json_key(kFactFields[field].key_view());
         if (kFactFields[field].kind == FieldKind::list) {
             row.level = static_cast<std::uint8_t>(list_level(field));
@@ -45,10 +51,12 @@ inline constexpr RecordPlan kPlan = record_plan();
 class RecordWriter {
 public:
     RecordWriter(JsonBuilder& json, const FileFacts& facts, std::string_view file_name)
-        : json_(json), at_{facts, file_name} {}
+        : json_(json), at_{facts, file_name, scratch_} {
+        scratch_.reserve(kScratchRoom);
+    }
 
     // The value of `field`, without its key.
-    void value(std::size_t field) { write(field, kFactFields[field].get(at_)); }
+    void value(std::size_t field) { write(field, kPlan.rows[field].get(at_)); }
 
     // The members of `field` (the record itself for kNoField).
     void members(std::size_t field) {
@@ -57,26 +65,41 @@ public:
     }
 
 private:
-    void member(std::size_t field) {
-        const FactField& f = kFactFields[field];
-        const FieldValue value = f.get(at_);
-        if (value.type() == FieldValue::Type::absent) return;
-        if (f.kind == FieldKind::inline_group) {
+    // Room for the texts made for values (a wheel's, the digest's) without
+    // growing; a longer one (a file name) grows it.
+    static constexpr std::size_t kScratchRoom = 64;
+
+    // A key and its value; nothing for an absent value. Each value is
+    // written before the next is read (FieldAt::kept).
+    [[gnu::always_inline]] void member(std::size_t field) {
+        const RowPlan& row = kPlan.rows[field];
+        const FieldValue value = row.get(at_);
+        switch (value.type()) {  // a key and a plain value in one piece
+            case FieldValue::Type::absent: return;
+            case FieldValue::Type::null: json_.key_null(row.key); return;
+            case FieldValue::Type::flag: json_.key_boolean(row.key, value.flag_value()); return;
+            case FieldValue::Type::number: json_.key_integer(row.key, value.number_value()); return;
+            // texts and doubles: the key, and the builder's own call
+            case FieldValue::Type::utf8: json_.key_text(row.key).string(value.text_value()); return;
+            case FieldValue::Type::latin1: json_.key_text(row.key).latin1(value.text_value()); return;
+            case FieldValue::Type::real: json_.key_text(row.key).real(value.real_value()); return;
+            default: keyed(field, value); return;
+        }
+    }
+
+    // The key and the value of any other type: kept out of the loop over
+    // the members, which most values leave at once, so that the loop needs
+    // few registers.
+    [[gnu::noinline]] void keyed(std::size_t field, FieldValue value) {
+        if (value.type() == FieldValue::Type::present && kPlan.rows[field].kind == FieldKind::inline_group) {
             members(field);
             return;
         }
-        const JsonKey& key = kPlan.rows[field].key;
-        switch (value.type()) {  // a key and a plain value in one piece
-            case FieldValue::Type::null: json_.key_null(key); return;
-            case FieldValue::Type::flag: json_.key_boolean(key, value.flag_value()); return;
-            case FieldValue::Type::number: json_.key_integer(key, value.number_value()); return;
-            default: break;
-        }
-        json_.key_text(key);
+        json_.key_text(kPlan.rows[field].key);
         write(field, value);
     }
 
-    void write(std::size_t field, const FieldValue& value) {
+    void write(std::size_t field, FieldValue value) {
         switch (value.type()) {
             case FieldValue::Type::absent:
             case FieldValue::Type::null: json_.null(); return;
@@ -95,7 +118,7 @@ private:
                 const std::uint32_t raw = value.raw_time();
                 json_.begin_object().key_text(R"("ms":)");
                 if (is_time(raw)) json_.integer(raw); else json_.null();
-                json_.key_text(R"("text":)").string(time_text(kFactFields[field].kind, raw).view()).end_object();
+                json_.key_text(R"("text":)").string(time_text(kPlan.rows[field].kind, raw).view()).end_object();
                 return;
             }
             case FieldValue::Type::no_time:
@@ -113,7 +136,7 @@ private:
         for (std::size_t k = 0; k < count; ++k) {
             at_.item[level] = k;
             if (values) {
-                write(list + 1, kFactFields[list + 1].get(at_));
+                write(list + 1, kPlan.rows[list + 1].get(at_));
             } else {
                 json_.begin_object();
                 members(list);
@@ -124,6 +147,7 @@ private:
     }
 
     JsonBuilder& json_;
+    std::string scratch_;
     FieldAt at_;
 };
 

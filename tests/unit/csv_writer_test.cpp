@@ -16,6 +16,8 @@
 #include "e2e/machine_output_support.hpp"
 #include "pitwise/fields.hpp"
 #include "pitwise/writers.hpp"
+#include "report/csv_cells.hpp"
+#include "report/csv_text.hpp"
 #include "support/record_fixtures.hpp"
 
 namespace pitwise {
@@ -112,6 +114,22 @@ TEST(CsvWriter, WholeRowsInColumnOrder) {
                       {2, "steering_lsz_percent", "40"},
                       {2, "leading_pair_2", "10"},
                       {2, "row_of_six_6", "6"}});
+}
+
+// The texts made for values share one scratch string through a row: each
+// cell of a whole row is the cell of its column read alone, four wheels
+// of four texts and the pit stops' cell among them.
+TEST(CsvWriter, EachCellIsItsColumnReadAlone) {
+    FileFacts race = race_facts();
+    report_of(race).setup->wheel_table[1] = {1, 2, 3, 4};
+    for (const FileFacts& facts : {hotlap_facts(), race, refused_facts(RefusalKind::cannot_open, ENOENT)}) {
+        std::string expected;
+        for (std::size_t column = 0; column < csv_column_descriptions().size(); ++column) {
+            if (column > 0) expected += ',';
+            append_csv_field(expected, csv_cell(column, facts, "f.gp3"));
+        }
+        EXPECT_EQ(row_of(facts), expected + "\r\n");
+    }
 }
 
 TEST(CsvWriter, RowOfEachStatusIsAsWideAsTheHeader) {

@@ -330,6 +330,50 @@ TEST(JsonText, ValuesAcrossAndLongerThanTheBuildersRoom) {
     EXPECT_EQ(unfinished, R"([1,"a")") << "what was written, once the builder goes";
 }
 
+// Texts of every length to 40 with one byte that is not written as it is
+// at each place: the short texts tested in a word or two, the last bytes of
+// a longer one tested again with the eight before them, and ISO 8859-1
+// written as UTF-8, all as the escapes give them one byte at a time.
+TEST(JsonText, EveryByteEscapedWhereverItFallsInTheText) {
+    // One byte's JSON form: of UTF-8 (a byte from 0x80 on stands for itself
+    // here) or of ISO 8859-1.
+    const auto byte_json = [](unsigned char b, bool latin1) -> std::string {
+        switch (b) {
+            case '"': return "\\\"";
+            case '\\': return "\\\\";
+            case '\n': return "\\n";
+            case '\t': return "\\t";
+            case 0x01: return "\\u0001";
+            case 0x85: return latin1 ? "\\u0085" : "\x85";
+            case 0xFC: return latin1 ? "\xC3\xBC" : "\xFC";
+            default: return std::string(1, static_cast<char>(b));
+        }
+    };
+    for (const bool latin1 : {false, true}) {
+        for (const unsigned char odd : {'"', '\\', '\n', '\t', '\x01', '\x7F', '\x85', '\xFC'}) {
+            for (std::size_t size = 0; size <= 40; ++size) {
+                for (std::size_t place = 0; place <= size; ++place) {  // `size`: none odd
+                    std::string text;
+                    std::string expected = "[1,\"";
+                    for (std::size_t k = 0; k < size; ++k) {
+                        const unsigned char b = k == place ? odd : static_cast<unsigned char>('a' + k % 26);
+                        text.push_back(static_cast<char>(b));
+                        expected += byte_json(b, latin1);
+                    }
+                    expected += "\",2]";
+                    std::string out;
+                    JsonBuilder json(out);
+                    json.begin_array().integer(1);
+                    if (latin1) json.latin1(text); else json.string(text);
+                    json.integer(2).end_array();
+                    ASSERT_EQ(out, expected) << "latin1 " << latin1 << ", byte " << int{odd} << ", size " << size
+                                             << ", at " << place;
+                }
+            }
+        }
+    }
+}
+
 TEST(JsonText, DoublesReadBackExactly) {
     for (const double value : {0.1, 1.0 / 3, 599.64598, 1e300, -2.5e-300, 5e-324, 0.0, -0.0, 123456789012345678.0}) {
         std::string text;
@@ -353,7 +397,11 @@ TEST(JsonText, DoublesReadBackExactly) {
 TEST(JsonText, ShortestOfFewDecimalsAsTheGeneralAlgorithm) {
     std::vector<double> values = {1.5, 1.0000001, 999999.5, 1000000.5, 123456.125, 1234567.25, 0.5, 0.999, 600.0,
                                   1e5, 598.7388,
-                                  601.9139299999999, 600.5531599999999, 17592186.044416, 1759218.6044417, 19.90625};
+                                  601.9139299999999, 600.5531599999999, 17592186.044416, 1759218.6044417, 19.90625,
+                                  // about 2^44 / 10^9, where the nine-decimal product stops serving
+                                  17592.186044415, 17592.186044416, 17592.186044417, 17592.18604441, 17592.1860445,
+                                  // within 10^-9 of a whole number, and nine decimals
+                                  5.0000000001, 5.000000001, 9.999999999, 1.000000001, 99999.9999999, 12.123456789};
     for (std::uint64_t m = 64; m < 200000; m += 7) values.push_back(static_cast<double>(m) / 64);
     std::mt19937_64 random(29);
     for (int k = 0; k < 200000; ++k) {
@@ -377,6 +425,19 @@ TEST(JsonText, ShortestOfFewDecimalsAsTheGeneralAlgorithm) {
             ASSERT_EQ(text, std::string_view(expected, static_cast<std::size_t>(end.ptr - expected)));
         }
     }
+}
+
+// The texts made for values share one scratch string: the four wheels'
+// texts, made one after the other in a list, are each their own.
+TEST(JsonWriter, TextsMadeForValuesAreEachTheirOwn) {
+    FileFacts f = race_facts();
+    SetupFacts& setup = *report_of(f).setup;
+    setup.wheel_table[1] = {1, 2, 3, 4};
+    const std::string json = json_of(f);
+    for (std::size_t wheel = 0; wheel < 4; ++wheel) {
+        EXPECT_HAS(json, "],\"text\":\"" + wheel_text(setup, wheel) + (wheel < 3 ? "\"},{\"wheel\":" : "\"}],"));
+    }
+    EXPECT_HAS(json, R"("arb_front":{"index":5,"value":3000,"text":"03000"},"arb_rear":{"index":3,"value":150,"text":"0150"})");
 }
 
 // A wheel's setup text, written digit by digit, as printf wrote it: every
