@@ -12,11 +12,12 @@ namespace pitwise {
 namespace {
 
 // What the writer needs of each row, found once when the library is
-// compiled, side by side for the loop over the members: the row's getter
-// and kind, the row after its members, its key as JSON text (`"key":`), the
-// slot of FieldAt::item its items take and whether they are plain values.
+// compiled, side by side for the loop over the members: the row's kind, the
+// row after its members, its key as JSON text (`"key":`), the slot of
+// FieldAt::item its items take and whether they are plain values. Plain
+// values only: the getters, which the loader would have to place, stay in
+// kFactFields.
 struct RowPlan {
-    FieldGetter get = nullptr;
     JsonKey key;
     std::uint16_t end = 0;
     FieldKind kind = FieldKind::text;
@@ -35,7 +36,6 @@ constexpr RecordPlan record_plan() {
     RecordPlan plan;
     for (std::size_t field = 0; field < kFactFieldCount; ++field) {
         RowPlan& row = plan.rows[field];
-        row.get = kFactFields[field].get;
         row.kind = kFactFields[field].kind;
         row.end = static_cast<std::uint16_t>(field_end(field));
         row.key = json_key(kFactFields[field].key_view());
@@ -56,7 +56,7 @@ public:
     }
 
     // The value of `field`, without its key.
-    void value(std::size_t field) { write(field, kPlan.rows[field].get(at_)); }
+    void value(std::size_t field) { write(field, kFactFields[field].get(at_)); }
 
     // The members of `field` (the record itself for kNoField).
     void members(std::size_t field) {
@@ -73,7 +73,7 @@ private:
     // written before the next is read (FieldAt::kept).
     [[gnu::always_inline]] void member(std::size_t field) {
         const RowPlan& row = kPlan.rows[field];
-        const FieldValue value = row.get(at_);
+        const FieldValue value = kFactFields[field].get(at_);
         switch (value.type()) {  // a key and a plain value in one piece
             case FieldValue::Type::absent: return;
             case FieldValue::Type::null: json_.key_null(row.key); return;
@@ -136,7 +136,7 @@ private:
         for (std::size_t k = 0; k < count; ++k) {
             at_.item[level] = k;
             if (values) {
-                write(list + 1, kPlan.rows[list + 1].get(at_));
+                write(list + 1, kFactFields[list + 1].get(at_));
             } else {
                 json_.begin_object();
                 members(list);
